@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the game if needed and starts it in build/, where it finds its pictures and sounds.
+set -euo pipefail
+"$(dirname "$0")/setup.sh"
+cd "$(dirname "$0")/../build"
+exec ./pugnaro

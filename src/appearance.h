@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+namespace appearance {
+
+inline constexpr char kGameTitle[] = "Pugnaro 2";
+
+// The layout was drawn for a narrow 8 pt face; this metric-compatible sans keeps every caption
+// inside its control.
+inline constexpr char kUiFontFamily[] = "Liberation Sans";
+inline constexpr double kUiFontPoints = 8;
+// Named in the layout; where it is missing the face above stands in.
+inline constexpr char kDesignFontFamily[] = "MS Sans Serif";
+
+inline const QColor kGameBackground{180, 180, 180};
+
+QFont uiFont();
+QFont designFont(double points);
+
+// Places a top-level window in the middle of its screen.
+void centre(QWidget *window);
+
+} // namespace appearance

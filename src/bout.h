@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The rules of a bout, free of widgets, timers and files.
+namespace bout {
+
+inline constexpr int kMeterMin = 0;
+inline constexpr int kMeterMax = 10;
+inline constexpr int kPowerMax = 10;
+
+// One step of the distance meter's sweep. Slow enough that a practised player can stop the
+// meter on the value they aim at; at a few milliseconds a step it would be luck.
+inline constexpr int kSweepIntervalMs = 100;
+
+inline constexpr char kStartingCry[] = "Take This!";
+
+struct WarCry
+{
+    const char *text;
+    int strength;
+};
+
+// In the order the selector lists them.
+inline constexpr std::array<WarCry, 4> kWarCries{{
+    {"Yaah!", 4},
+    {"Uoaaah!", 6},
+    {"Yeaaaaaah!", 8},
+    {"Uoooriaaaaaah!", 10},
+}};
+
+// What the game window keeps from one event to the next.
+struct Values
+{
+    int c = 0;      // sweep position of the distance meter
+    int barr = 0;   // distance captured from the meter
+    int cry = 0;    // strength of the chosen war cry
+    int punch = 0;  // power read from the power button
+    int dolore = 0; // pain of the punch
+    int k = 0;      // power counter
+};
+
+// Sets cry when the text is one of the war cries; any other text leaves it as it was.
+void chooseCry(Values &values, const QString &selectorText);
+
+// The power a caption stands for, or nothing when it shows no power (an empty caption
+// before the counter's first tick).
+std::optional<int> powerFromCaption(const QString &caption);
+
+// dolore = cry + barr + punch.
+void sumPain(Values &values);
+
+// The pain band (1 lightest to 5 heaviest) a sum falls into, or 0 outside 1..30.
+int painBand(int dolore);
+
+// The picture of the band a sum falls into; empty outside 1..30.
+QString bandPicture(int dolore);
+
+// Zeroes punch, cry, dolore and barr; c and k carry over to the next bout.
+void resetAfterPunch(Values &values);
+
+// One step of the power counter: 1, 2, ... 10, then 1 again.
+int nextPower(int k);
+
+} // namespace bout

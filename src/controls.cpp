@@ -1,0 +1,129 @@
+#include "controls.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+void WrappingButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(contents, Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_picture);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = std::exchange(m_pressed, false);
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+Meter::Meter(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    // A thumb one step tall, so the meter reads as a position rather than a page.
+    setSingleStep(1);
+    setPageStep(1);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void Meter::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Meter::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Meter::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Meter::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Meter::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+void Meter::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore();
+}
+
+void Meter::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+}
+
+void Surface::addLine(const QLine &line, const QColor &color)
+{
+    m_lines.push_back({line, color});
+}
+
+void Surface::addOval(const QRect &box)
+{
+    m_ovals.push_back(box);
+}
+
+void Surface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    for (const Line &line : m_lines) {
+        painter.setPen(line.color);
+        painter.drawLine(line.line);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRect &oval : m_ovals)
+        painter.drawEllipse(QRectF(oval).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+QImage readPicture(const QString &path, QString *reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return {};
+    }
+    QImageReader reader(&file);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        *reason = reader.errorString();
+    return picture;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QImage>
+#include <QLine>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <vector>
+
+// A push button whose caption wraps over as many lines as its width needs.
+class WrappingButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Shows a picture at its natural size from its top-left corner, clipped, never scaled.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+    bool m_pressed = false;
+};
+
+// A vertical scroll bar that only the program moves: the player can focus it, but presses,
+// drags, the wheel, keys and its context menu change nothing.
+class Meter : public QScrollBar
+{
+    Q_OBJECT
+public:
+    explicit Meter(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+};
+
+// The surface of a window: its straight lines and outlined ovals are painted here, beneath
+// every control that lies on it.
+class Surface : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    struct Line
+    {
+        QLine line;
+        QColor color;
+    };
+
+    void addLine(const QLine &line, const QColor &color);
+    void addOval(const QRect &box);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<Line> m_lines;
+    std::vector<QRect> m_ovals;
+};
+
+// Reads a picture file; on failure returns a null image and says why in reason.
+QImage readPicture(const QString &path, QString *reason);

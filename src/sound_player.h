@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+class SoundDevice;
+
+// The thread every sound object lives on, so that no call into the sound system can stall the
+// window. Stopped and joined when destroyed.
+class SoundThread
+{
+public:
+    SoundThread();
+    ~SoundThread();
+    SoundThread(const SoundThread &) = delete;
+    SoundThread &operator=(const SoundThread &) = delete;
+
+    QThread *thread() { return &m_thread; }
+
+private:
+    QThread m_thread;
+};
+
+// Plays one WAV file in the background, driven by the commands "open" (once, before anything
+// else), "prev" (back to the start) and "play". It never blocks the caller: each command is
+// queued to the sound thread and returns at once.
+class SoundPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    SoundPlayer(SoundThread &soundThread, const QString &file, QObject *parent = nullptr);
+    ~SoundPlayer() override;
+
+    const QString &file() const { return m_file; }
+    void command(const QString &command);
+
+signals:
+    // Every command taken, in order, as given.
+    void commanded(const QString &command);
+    // The sound cannot be played, and the player stays silent from now on.
+    void silenced(const QString &reason);
+
+private:
+    QString m_file;
+    SoundDevice *m_device; // owned by the sound thread
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLine>
+#include <QRect>
+
+// The windows are laid out in twips, the unit their design was drawn in: 15 to a pixel.
+namespace twips {
+
+inline constexpr int kPerPixel = 15;
+
+constexpr int toPixels(int twips)
+{
+    return twips / kPerPixel;
+}
+
+struct Box
+{
+    int left;
+    int top;
+    int width;
+    int height;
+
+    QRect pixels() const
+    {
+        return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+    }
+};
+
+struct Segment
+{
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+
+    QLine pixels() const { return {toPixels(x1), toPixels(y1), toPixels(x2), toPixels(y2)}; }
+};
+
+} // namespace twips

@@ -1,0 +1,74 @@
+#include "game_folder.h"
+
+#include "game_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// Index 0 is the intact target, 1 to 5 the bands.
+QColor pictureColour(int index)
+{
+    return QColor::fromHsv(index * 60, 200, 220);
+}
+
+QString picturePath(int index)
+{
+    return QString::fromLatin1(index == 0 ? files::kIntactPicture
+                                          : files::kBandPictures[index - 1]);
+}
+
+} // namespace
+
+GameFolder::GameFolder() : m_previous(QDir::currentPath())
+{
+    QVERIFY(m_dir.isValid());
+    const QDir folder(m_dir.path());
+    QVERIFY(folder.mkpath(QString::fromLatin1(files::kPictureFolder)));
+    QVERIFY(folder.mkpath(QString::fromLatin1(files::kSoundFolder)));
+    for (int index = 0; index <= 5; ++index) {
+        QImage picture(250, 341, QImage::Format_RGB32);
+        picture.fill(pictureColour(index));
+        QVERIFY(picture.save(folder.filePath(picturePath(index)), "JPEG"));
+    }
+    // The sounds are the game's own, from the build folder the suite starts in.
+    for (const char *sound : {files::kPunchSound, files::kHealingSound})
+        QVERIFY(
+            QFile::copy(QString::fromLatin1(sound), folder.filePath(QString::fromLatin1(sound))));
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+GameFolder::~GameFolder()
+{
+    QDir::setCurrent(m_previous);
+}
+
+void GameFolder::write(const QString &relativePath, const QByteArray &bytes)
+{
+    QFile file(QDir(m_dir.path()).filePath(relativePath));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void GameFolder::remove(const QString &relativePath)
+{
+    QVERIFY(QFile::remove(QDir(m_dir.path()).filePath(relativePath)));
+}
+
+int GameFolder::bandShown(const QImage &picture)
+{
+    if (picture.isNull())
+        return -1;
+    const QColor shown = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    for (int index = 0; index <= 5; ++index) {
+        const QColor expected = pictureColour(index);
+        const int distance = std::abs(shown.red() - expected.red()) +
+                             std::abs(shown.green() - expected.green()) +
+                             std::abs(shown.blue() - expected.blue());
+        if (distance < 24) // JPEG keeps a flat colour within a few levels
+            return index;
+    }
+    return -1;
+}

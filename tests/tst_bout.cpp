@@ -1,0 +1,157 @@
+#include "bout.h"
+
+#include <QTest>
+
+class TestBout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void warCry_data();
+    void warCry();
+    void lastPickCounts();
+    void painSum_data();
+    void painSum();
+    void bands_data();
+    void bands();
+    void powerFromCaption_data();
+    void powerFromCaption();
+    void resetKeepsSweepAndCounter();
+    void powerCounterCycles();
+};
+
+void TestBout::warCry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cry");
+
+    // A cry already chosen shows whether a text leaves it alone.
+    constexpr int kBefore = 7;
+    QTest::newRow("Yaah! is 4") << "Yaah!" << 4;
+    QTest::newRow("Uoaaah! is 6") << "Uoaaah!" << 6;
+    QTest::newRow("Yeaaaaaah! is 8") << "Yeaaaaaah!" << 8;
+    QTest::newRow("Uoooriaaaaaah! is 10") << "Uoooriaaaaaah!" << 10;
+    QTest::newRow("starting text is no cry") << "Take This!" << kBefore;
+    QTest::newRow("match is case-sensitive") << "yaah!" << kBefore;
+    QTest::newRow("match is exact") << "Yaah! " << kBefore;
+    QTest::newRow("empty text is no cry") << "" << kBefore;
+}
+
+void TestBout::warCry()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cry);
+    bout::Values values;
+    values.cry = 7;
+    bout::chooseCry(values, text);
+    QCOMPARE(values.cry, cry);
+}
+
+void TestBout::lastPickCounts()
+{
+    bout::Values values;
+    bout::chooseCry(values, QStringLiteral("Yaah!"));
+    bout::chooseCry(values, QStringLiteral("Uoooriaaaaaah!"));
+    QCOMPARE(values.cry, 10);
+}
+
+void TestBout::painSum_data()
+{
+    QTest::addColumn<int>("cry");
+    QTest::addColumn<int>("barr");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("dolore");
+
+    QTest::newRow("numbers add, never join as text") << 4 << 3 << "10" << 17;
+    QTest::newRow("largest sum") << 10 << 10 << "10" << 30;
+    QTest::newRow("smallest sum") << 0 << 0 << "1" << 1;
+    QTest::newRow("no cry counts 0") << 0 << 5 << "5" << 10;
+}
+
+void TestBout::painSum()
+{
+    QFETCH(int, cry);
+    QFETCH(int, barr);
+    QFETCH(QString, caption);
+    QFETCH(int, dolore);
+
+    bout::Values values;
+    values.cry = cry;
+    values.barr = barr;
+    values.punch = bout::powerFromCaption(caption).value();
+    bout::sumPain(values);
+    QCOMPARE(values.dolore, dolore);
+}
+
+void TestBout::bands_data()
+{
+    QTest::addColumn<int>("dolore");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<QString>("picture");
+
+    QTest::newRow("0 is in no band") << 0 << 0 << "";
+    QTest::newRow("1 opens band 1") << 1 << 1 << "imm/imm1.jpg";
+    QTest::newRow("6 closes band 1") << 6 << 1 << "imm/imm1.jpg";
+    QTest::newRow("7 opens band 2") << 7 << 2 << "imm/imm2.jpg";
+    QTest::newRow("12 closes band 2") << 12 << 2 << "imm/imm2.jpg";
+    QTest::newRow("13 opens band 3") << 13 << 3 << "imm/imm3.jpg";
+    QTest::newRow("18 closes band 3") << 18 << 3 << "imm/imm3.jpg";
+    QTest::newRow("19 opens band 4") << 19 << 4 << "imm/imm4.jpg";
+    QTest::newRow("24 closes band 4") << 24 << 4 << "imm/imm4.jpg";
+    QTest::newRow("25 opens band 5") << 25 << 5 << "imm/imm5.jpg";
+    QTest::newRow("30 closes band 5") << 30 << 5 << "imm/imm5.jpg";
+    QTest::newRow("31 is in no band") << 31 << 0 << "";
+}
+
+void TestBout::bands()
+{
+    QFETCH(int, dolore);
+    QFETCH(int, band);
+    QFETCH(QString, picture);
+    QCOMPARE(bout::painBand(dolore), band);
+    QCOMPARE(bout::bandPicture(dolore), picture);
+}
+
+void TestBout::powerFromCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("power"); // 0: the caption shows no power
+
+    QTest::newRow("empty before the first tick") << "" << 0;
+    QTest::newRow("lowest power") << "1" << 1;
+    QTest::newRow("highest power") << "10" << 10;
+    QTest::newRow("zero is no power") << "0" << 0;
+    QTest::newRow("beyond the counter") << "11" << 0;
+    QTest::newRow("not a number") << "ten" << 0;
+}
+
+void TestBout::powerFromCaption()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, power);
+    QCOMPARE(bout::powerFromCaption(caption).value_or(0), power);
+}
+
+void TestBout::resetKeepsSweepAndCounter()
+{
+    bout::Values values{7, 3, 8, 9, 20, 9};
+    bout::resetAfterPunch(values);
+    QCOMPARE(values.punch, 0);
+    QCOMPARE(values.cry, 0);
+    QCOMPARE(values.dolore, 0);
+    QCOMPARE(values.barr, 0);
+    QCOMPARE(values.c, 7);
+    QCOMPARE(values.k, 9);
+}
+
+void TestBout::powerCounterCycles()
+{
+    QList<int> seen;
+    int k = 0;
+    for (int tick = 0; tick < 12; ++tick)
+        seen << (k = bout::nextPower(k));
+    QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2}));
+}
+
+QTEST_APPLESS_MAIN(TestBout)
+#include "tst_bout.moc"

@@ -1,0 +1,473 @@
+#include "controls.h"
+#include "game_folder.h"
+#include "main_window.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+enum class Phase
+{
+    Aiming,
+    Power,
+    Result,
+    None
+};
+
+// The game window in a folder of flat-colour pictures, with handles on its controls and a log
+// of every sound command, as "MMControl1 open".
+struct Game
+{
+    GameFolder folder;
+    Form1 form;
+    QWidget *surface = form.centralWidget();
+    QPushButton *distance = form.findChild<QPushButton *>(QStringLiteral("Command2"));
+    QPushButton *power = form.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QComboBox *selector = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    PictureBox *target = form.findChild<PictureBox *>(QStringLiteral("Picture1"));
+    PictureBox *healing = form.findChild<PictureBox *>(QStringLiteral("Picture2"));
+    QScrollBar *meter = form.findChild<QScrollBar *>(QStringLiteral("VScroll1"));
+    QLabel *powerLabel = form.findChild<QLabel *>(QStringLiteral("Label7"));
+    QTimer *counter = form.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QTimer *sweepUp = form.findChild<QTimer *>(QStringLiteral("Timer2"));
+    QTimer *sweepDown = form.findChild<QTimer *>(QStringLiteral("Timer3"));
+    QStringList sounds;
+    QStringList failures;
+
+    Game()
+    {
+        for (const char *name : {"MMControl1", "MMControl2"}) {
+            auto *player = form.findChild<SoundPlayer *>(QString::fromLatin1(name));
+            QObject::connect(
+                player, &SoundPlayer::commanded, &form,
+                [this, name](const QString &c) { sounds << QString::fromLatin1(name) + u' ' + c; });
+        }
+        form.setFailureHandler([this](const QString &message) { failures << message; });
+        form.show();
+    }
+
+    // A click where a player would click: on whatever control lies on top at the centre of
+    // the given control's place.
+    void clickOn(const QWidget *control)
+    {
+        const QPoint centre = control->geometry().center();
+        QWidget *onTop = surface->childAt(centre);
+        QVERIFY(onTop);
+        QTest::mouseClick(onTop, Qt::LeftButton, {}, onTop->mapFrom(surface, centre));
+    }
+
+    // Picks a list entry in the selector's drop-down list with the mouse.
+    void pickCry(const QString &cry)
+    {
+        selector->showPopup();
+        QAbstractItemView *list = selector->view();
+        const QModelIndex entry = list->model()->index(selector->findText(cry), 0);
+        QVERIFY(entry.isValid());
+        const QPoint at = list->visualRect(entry).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void tickPower(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            form.Timer1_Timer();
+    }
+
+    Phase phase() const
+    {
+        const bool sweeping = sweepUp->isActive() != sweepDown->isActive();
+        const bool frozen = !sweepUp->isActive() && !sweepDown->isActive();
+        if (distance->isVisible() && !powerLabel->isVisible() && !healing->isVisible() &&
+            selector->isEnabled() && sweeping)
+            return Phase::Aiming;
+        if (!distance->isVisible() && power->isVisible() && powerLabel->isVisible() &&
+            !healing->isVisible() && !selector->isEnabled() && frozen && counter->isActive())
+            return Phase::Power;
+        if (!distance->isVisible() && !power->isVisible() && !powerLabel->isVisible() &&
+            healing->isVisible() && !selector->isEnabled() && frozen && counter->isActive())
+            return Phase::Result;
+        return Phase::None;
+    }
+
+    int bandShown() const { return GameFolder::bandShown(target->picture()); }
+    const bout::Values &values() const { return form.values(); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startLayout_data();
+    void startLayout();
+    void startState();
+    void labelsLieBeneathControls();
+    void focusAndTabOrder();
+    void wholeBout_data();
+    void wholeBout();
+    void powerCounterShowsItsCycle();
+    void pressWithoutPowerDoesNothing_data();
+    void pressWithoutPowerDoesNothing();
+    void typedCryDoesNotCount();
+    void keyboardPickCounts();
+    void meterIgnoresThePlayer();
+    void unreadablePictureIsReported_data();
+    void unreadablePictureIsReported();
+    void unreadablePictureEndsTheProgram();
+    void exitEndsTheProgram_data();
+    void exitEndsTheProgram();
+};
+
+void TestMainWindow::startLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+
+    const auto row = [](const char *name, QRect pixels, const char *text, bool shown) {
+        QTest::newRow(name) << QString::fromLatin1(name) << pixels << QString::fromUtf8(text)
+                            << shown;
+    };
+    row("Picture2", {344, 344, 105, 97}, "", false);
+    row("Command2", {336, 368, 121, 73},
+        "Select your War Cry and Running distance, and then click HERE!", true);
+    row("Combo1", {56, 408, 145, 21}, "Take This!", true);
+    row("Command1", {336, 376, 113, 65}, "", true);
+    row("Picture1", {24, 32, 249, 345}, "", true);
+    row("VScroll1", {352, 56, 17, 257}, "", true);
+    row("Label8", {104, 8, 81, 17}, "PUNCH HIM!", true);
+    row("Label7", {352, 352, 81, 25}, "POWER", false);
+    row("Label6", {96, 392, 49, 17}, "War Cry", true);
+    row("Label5", {408, 304, 33, 17}, "40 Mt.", true);
+    row("Label4", {408, 240, 33, 17}, "30 Mt.", true);
+    row("Label3", {408, 176, 33, 17}, "20 Mt.", true);
+    row("Label2", {408, 112, 33, 17}, "10 Mt.", true);
+    row("Label1", {408, 48, 33, 17}, "0 Mt.", true);
+}
+
+void TestMainWindow::startLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+
+    Game game;
+    auto *control = game.surface->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), pixels);
+    QCOMPARE(control->isVisible(), shown);
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), text);
+        // Every caption fits its label whole.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= pixels.width(), qPrintable(text));
+    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), text);
+    } else if (auto *selector = qobject_cast<QComboBox *>(control)) {
+        QCOMPARE(selector->currentText(), text);
+    }
+}
+
+void TestMainWindow::startState()
+{
+    Game game;
+    QCOMPARE(game.form.windowTitle(), QStringLiteral("Pugnaro 2"));
+    QVERIFY(!game.form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!game.form.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    QCOMPARE(game.surface->size(), QSize(475, 450));
+    QCOMPARE(game.surface->palette().color(QPalette::Window), QColor(180, 180, 180));
+
+    QStringList menu;
+    for (const QAction *item : game.form.menuBar()->actions())
+        menu << item->text();
+    QCOMPARE(menu, (QStringList{"About", "EXIT"}));
+
+    QStringList entries;
+    for (int i = 0; i < game.selector->count(); ++i)
+        entries << game.selector->itemText(i);
+    QCOMPARE(entries, (QStringList{"Yaah!", "Uoaaah!", "Yeaaaaaah!", "Uoooriaaaaaah!"}));
+    QVERIFY(game.selector->isEditable());
+
+    QCOMPARE(game.meter->minimum(), 0);
+    QCOMPARE(game.meter->maximum(), 10);
+    QCOMPARE(game.meter->value(), 0);
+    QCOMPARE(game.counter->interval(), 100);
+    QVERIFY(!game.counter->isActive());
+    QVERIFY(game.sweepUp->isActive());
+    QVERIFY(!game.sweepDown->isActive());
+    QCOMPARE(game.phase(), Phase::Aiming);
+    QCOMPARE(game.bandShown(), -1); // the built-in portrait, not a file
+    QCOMPARE(game.target->picture().size(), QSize(250, 341));
+    QCOMPARE(game.healing->picture().size(), QSize(100, 100));
+    QCOMPARE(game.sounds, (QStringList{"MMControl1 open", "MMControl2 open"}));
+
+    // The power button is there from the start, under the distance button.
+    QCOMPARE(game.surface->childAt(game.power->geometry().center()), game.distance);
+}
+
+void TestMainWindow::labelsLieBeneathControls()
+{
+    Game game;
+    const QObjectList stack = game.surface->children(); // bottom first
+    qsizetype highestLabel = -1;
+    qsizetype lowestControl = stack.size();
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        if (qobject_cast<QLabel *>(stack[i]))
+            highestLabel = i;
+        else if (stack[i]->isWidgetType())
+            lowestControl = std::min(lowestControl, i);
+    }
+    QVERIFY(highestLabel >= 0);
+    QVERIFY(highestLabel < lowestControl);
+}
+
+void TestMainWindow::focusAndTabOrder()
+{
+    Game game;
+    QCOMPARE(game.form.focusWidget(), game.meter);
+    QStringList order;
+    QWidget *widget = game.meter;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus && !widget->focusProxy())
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != game.meter);
+    // The selector's typing field stands for the selector in the chain.
+    order.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("Combo1"));
+    QCOMPARE(order, (QStringList{"VScroll1", "Command1", "Combo1", "Command2"}));
+}
+
+void TestMainWindow::wholeBout_data()
+{
+    QTest::addColumn<QString>("cry");
+    QTest::addColumn<int>("powerTicks");
+    QTest::addColumn<int>("band");
+
+    QTest::newRow("no pick, power 1 is band 1") << "" << 1 << 1;
+    QTest::newRow("Uoaaah! and power 1 make 7, band 2") << "Uoaaah!" << 1 << 2;
+    QTest::newRow("Yaah! and power 10 make 14, band 3") << "Yaah!" << 10 << 3;
+    QTest::newRow("Uoooriaaaaaah! and power 10 make 20, band 4") << "Uoooriaaaaaah!" << 10 << 4;
+}
+
+void TestMainWindow::wholeBout()
+{
+    QFETCH(QString, cry);
+    QFETCH(int, powerTicks);
+    QFETCH(int, band);
+
+    Game game;
+    if (!cry.isEmpty())
+        game.pickCry(cry);
+
+    game.clickOn(game.distance);
+    QCOMPARE(game.phase(), Phase::Power);
+    QCOMPARE(game.values().barr, game.meter->value());
+    game.tickPower(powerTicks);
+    QCOMPARE(game.power->text(), QString::number(powerTicks));
+
+    game.clickOn(game.power);
+    QCOMPARE(game.phase(), Phase::Result);
+    QCOMPARE(game.bandShown(), band);
+    const bout::Values after = game.values();
+    QCOMPARE(after.punch, 0);
+    QCOMPARE(after.cry, 0);
+    QCOMPARE(after.dolore, 0);
+    QCOMPARE(after.barr, 0);
+
+    game.clickOn(game.healing);
+    QCOMPARE(game.phase(), Phase::Aiming);
+    QCOMPARE(game.bandShown(), 0); // reloaded from the file, not the built-in portrait
+    QCOMPARE(game.meter->value(), 0);
+    QCOMPARE(game.selector->currentText(), QStringLiteral("Take This!"));
+    QVERIFY(game.power->isHidden());
+    QCOMPARE(game.sounds, (QStringList{"MMControl1 open", "MMControl2 open", "MMControl1 prev",
+                                       "MMControl1 play", "MMControl2 prev", "MMControl2 play"}));
+    QVERIFY(game.failures.isEmpty());
+}
+
+void TestMainWindow::powerCounterShowsItsCycle()
+{
+    Game game;
+    game.clickOn(game.distance);
+    QVERIFY(game.counter->isActive());
+    QStringList captions;
+    for (int tick = 0; tick < 11; ++tick) {
+        game.tickPower(1);
+        captions << game.power->text();
+    }
+    QCOMPARE(captions, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "1"}));
+
+    // The counter runs on through the result phase into the next bout.
+    game.clickOn(game.power);
+    game.clickOn(game.healing);
+    QVERIFY(game.counter->isActive());
+    game.clickOn(game.distance);
+    QCOMPARE(game.power->text(), QStringLiteral("1"));
+}
+
+void TestMainWindow::pressWithoutPowerDoesNothing_data()
+{
+    QTest::addColumn<bool>("afterDistanceClick");
+    QTest::newRow("keyboard press while the distance button covers it") << false;
+    QTest::newRow("click before the counter's first tick") << true;
+}
+
+void TestMainWindow::pressWithoutPowerDoesNothing()
+{
+    QFETCH(bool, afterDistanceClick);
+    Game game;
+    game.pickCry(QStringLiteral("Yaah!"));
+    if (afterDistanceClick) {
+        game.clickOn(game.distance);
+        game.clickOn(game.power);
+    } else {
+        game.power->setFocus();
+        QTest::keyClick(game.power, Qt::Key_Space);
+    }
+    QCOMPARE(game.power->text(), QString());
+    QCOMPARE(game.phase(), afterDistanceClick ? Phase::Power : Phase::Aiming);
+    QCOMPARE(game.values().cry, 4); // no reset
+    QCOMPARE(game.bandShown(), -1);
+    QCOMPARE(game.sounds.size(), 2); // only the two opens
+}
+
+void TestMainWindow::typedCryDoesNotCount()
+{
+    Game game;
+    QLineEdit *field = game.selector->lineEdit();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Yaah!"));
+    QTest::keyClick(field, Qt::Key_Return);
+    game.clickOn(game.distance); // takes the focus from the field
+    QCOMPARE(game.values().cry, 0);
+    QCOMPARE(game.selector->count(), 4);
+    QCOMPARE(game.selector->currentText(), QStringLiteral("Yaah!"));
+
+    game.tickPower(1);
+    game.clickOn(game.power);
+    QCOMPARE(game.bandShown(), 1);
+}
+
+void TestMainWindow::keyboardPickCounts()
+{
+    Game game;
+    game.selector->setFocus();
+    QTest::keyClick(game.selector, Qt::Key_Down);
+    QCOMPARE(game.selector->currentText(), QStringLiteral("Uoaaah!"));
+    QCOMPARE(game.values().cry, 6);
+}
+
+void TestMainWindow::meterIgnoresThePlayer()
+{
+    Game game;
+    game.sweepUp->stop();
+    QScrollBar *meter = game.meter;
+    const QPoint bottom(meter->width() / 2, meter->height() - 4);
+    QTest::mouseClick(meter, Qt::LeftButton, {}, bottom);
+    QTest::mousePress(meter, Qt::LeftButton, {}, QPoint(meter->width() / 2, 20));
+    QTest::mouseMove(meter, bottom);
+    QTest::mouseRelease(meter, Qt::LeftButton, {}, bottom);
+    QWheelEvent wheel(QPointF(8, 100), meter->mapToGlobal(QPointF(8, 100)), {}, QPoint(0, -120),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(meter, &wheel);
+    meter->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space})
+        QTest::keyClick(meter, key);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, bottom, meter->mapToGlobal(bottom));
+    QApplication::sendEvent(meter, &menu);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(meter->value(), 0);
+}
+
+void TestMainWindow::unreadablePictureIsReported_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QByteArray>("content"); // empty: the file is missing
+    QTest::addColumn<bool>("atHealing");
+
+    QTest::newRow("missing band picture") << "imm/imm1.jpg" << QByteArray() << false;
+    QTest::newRow("band picture that is text")
+        << "imm/imm1.jpg" << QByteArray("not a jpeg\n") << false;
+    QTest::newRow("missing intact picture") << "imm/Zalto.jpg" << QByteArray() << true;
+}
+
+void TestMainWindow::unreadablePictureIsReported()
+{
+    QFETCH(QString, picture);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, atHealing);
+
+    Game game;
+    if (content.isEmpty())
+        game.folder.remove(picture);
+    else
+        game.folder.write(picture, content);
+
+    game.clickOn(game.distance);
+    game.tickPower(1);
+    game.clickOn(game.power);
+    if (atHealing)
+        game.clickOn(game.healing);
+    QCOMPARE(game.failures.size(), 1);
+    QVERIFY2(game.failures.first().startsWith(
+                 QStringLiteral("Cannot load the picture \"%1\": ").arg(picture)),
+             qPrintable(game.failures.first()));
+}
+
+void TestMainWindow::unreadablePictureEndsTheProgram()
+{
+    GameFolder folder;
+    folder.remove(QStringLiteral("imm/imm1.jpg"));
+    QProcess probe;
+    probe.setWorkingDirectory(folder.path());
+    probe.start(QStringLiteral(FATAL_PROBE), {});
+    QVERIFY(probe.waitForFinished(20000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 1);
+    const QString errors = QString::fromUtf8(probe.readAllStandardError());
+    QVERIFY2(
+        errors.contains(u"Cannot load the picture \"imm/imm1.jpg\": No such file or directory."),
+        qPrintable(errors));
+}
+
+void TestMainWindow::exitEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("byWindowManager");
+    QTest::newRow("EXIT menu item") << false;
+    QTest::newRow("window manager closes the window") << true;
+}
+
+void TestMainWindow::exitEndsTheProgram()
+{
+    QFETCH(bool, byWindowManager);
+    Game game;
+    constexpr int kStillRunning = 99;
+    QTimer::singleShot(5000, &game.form, [] { QCoreApplication::exit(kStillRunning); });
+    QTimer::singleShot(0, &game.form, [&game, byWindowManager] {
+        if (byWindowManager)
+            game.form.close();
+        else
+            game.form.menuBar()->actions().at(1)->trigger();
+    });
+    // The application's own loop, as in the game: EXIT ends it with status 0.
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+
+// Procedurally drawn cartoon art for Pugnaro 2 (QPainter only, no binary assets).
+// All functions need a QGuiApplication (text drawing uses system fonts).
+namespace cartoon {
+
+// The target: head-and-shoulders portrait of a rock/pop singer, 250 x 341, opaque.
+// band 0 = intact (smug grin). Bands 1..5 = the same face with growing damage:
+//  1: red hand-print on one cheek, slight wince
+//  2: plus a black eye
+//  3: plus swollen cheeks, bruises and a grimace with a missing front tooth
+//  4: plus both eyes black, a head bandage and a nosebleed
+//  5: knocked out: X eyes, stars and birds circling, plasters everywhere, tongue out
+QImage target(int band);
+
+// 100 x 100: red first-aid cross behind "It's Healing Time!" with a small smiley.
+QImage healing();
+
+// 100 x 128: the same singer, smiling and waving goodbye.
+QImage farewell();
+
+// Square application icon (ARGB32, transparent background): the singer's face,
+// a "POW" burst and a boxing glove.
+QImage icon(int size);
+
+} // namespace cartoon
