@@ -62,4 +62,21 @@ int nextPower(int k)
     return k >= kPowerMax ? 1 : k + 1;
 }
 
+bool sweepUp(int &c)
+{
+    ++c;
+    const bool turns = c > kMeterMax;
+    if (turns)
+        c = kMeterMax;
+    return turns;
+}
+
+bool sweepDown(int &c)
+{
+    if (c > kMeterMax)
+        c = kMeterMax;
+    --c;
+    return c <= kMeterMin;
+}
+
 } // namespace bout

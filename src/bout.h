@@ -12,10 +12,6 @@ inline constexpr int kMeterMin = 0;
 inline constexpr int kMeterMax = 10;
 inline constexpr int kPowerMax = 10;
 
-// One step of the distance meter's sweep. Slow enough that a practised player can stop the
-// meter on the value they aim at; at a few milliseconds a step it would be luck.
-inline constexpr int kSweepIntervalMs = 100;
-
 inline constexpr char kStartingCry[] = "Take This!";
 
 struct WarCry
@@ -64,5 +60,13 @@ void resetAfterPunch(Values &values);
 
 // One step of the power counter: 1, 2, ... 10, then 1 again.
 int nextPower(int k);
+
+// One upward step of the distance sweep. True when it has reached the top, where the sweep turns
+// downwards; the top value then shows twice, once on the way up and once on the turn.
+bool sweepUp(int &c);
+
+// One downward step of the distance sweep. True when it has reached the bottom, where the sweep
+// turns upwards.
+bool sweepDown(int &c);
 
 } // namespace bout

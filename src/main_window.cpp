@@ -68,6 +68,9 @@ constexpr char kBuiltInPortrait[] = ":/pictures/portrait.jpg";
 constexpr char kBuiltInHealing[] = ":/pictures/healing.jpg";
 
 constexpr int kPowerIntervalMs = 100;
+// Slow enough that a practised player can stop the meter on the value they aim at; at a few
+// milliseconds a step it would be luck.
+constexpr int kSweepIntervalMs = 100;
 
 template <typename Control>
 Control *place(Control *control, const char *name, const twips::Box &box)
@@ -171,8 +174,8 @@ void Form1::buildControls()
     MMControl2->setObjectName(QStringLiteral("MMControl2"));
 
     Timer1 = newTimer(this, "Timer1", kPowerIntervalMs);
-    Timer2 = newTimer(this, "Timer2", bout::kSweepIntervalMs);
-    Timer3 = newTimer(this, "Timer3", bout::kSweepIntervalMs);
+    Timer2 = newTimer(this, "Timer2", kSweepIntervalMs);
+    Timer3 = newTimer(this, "Timer3", kSweepIntervalMs);
     Timer2->start();
 }
 
@@ -185,6 +188,8 @@ void Form1::connectHandlers()
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Picture2, &PictureBox::clicked, this, &Form1::Picture2_Click);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
 }
 
 void Form1::Form_Load()
@@ -214,6 +219,25 @@ void Form1::Timer1_Timer()
 {
     v.k = bout::nextPower(v.k);
     Command1->setText(QString::number(v.k));
+}
+
+void Form1::Timer2_Timer()
+{
+    if (bout::sweepUp(v.c)) {
+        Timer2->stop();
+        Timer3->start();
+    }
+    VScroll1->setValue(v.c);
+}
+
+void Form1::Timer3_Timer()
+{
+    const bool atBottom = bout::sweepDown(v.c);
+    VScroll1->setValue(v.c);
+    if (atBottom) {
+        Timer3->stop();
+        Timer2->start();
+    }
 }
 
 void Form1::Command1_Click()

@@ -34,6 +34,8 @@ public slots:
     void Combo1_Click();
     void Command2_Click();
     void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
     void Command1_Click();
     void Picture2_Click();
     void mnu1_Click();

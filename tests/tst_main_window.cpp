@@ -5,11 +5,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +81,20 @@ struct Game
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // Ticks whichever sweep timer runs, as the clock would, and returns the meter's values.
+    QList<int> tickSweep(int ticks)
+    {
+        QList<int> shown;
+        for (int i = 0; i < ticks; ++i) {
+            if (sweepUp->isActive())
+                form.Timer2_Timer();
+            else if (sweepDown->isActive())
+                form.Timer3_Timer();
+            shown << meter->value();
+        }
+        return shown;
+    }
+
     void tickPower(int ticks)
     {
         for (int i = 0; i < ticks; ++i)
@@ -125,6 +141,11 @@ private slots:
     void typedCryDoesNotCount();
     void keyboardPickCounts();
     void meterIgnoresThePlayer();
+    void sweepBouncesFromStartUp();
+    void sweepAfterHealing_data();
+    void sweepAfterHealing();
+    void sweepStaysInRangeThroughRandomBouts();
+    void sweepMovesAtItsPaceAndFreezes();
     void unreadablePictureIsReported_data();
     void unreadablePictureIsReported();
     void unreadablePictureEndsTheProgram();
@@ -255,24 +276,28 @@ void TestMainWindow::focusAndTabOrder()
 void TestMainWindow::wholeBout_data()
 {
     QTest::addColumn<QString>("cry");
+    QTest::addColumn<int>("sweepTicks");
     QTest::addColumn<int>("powerTicks");
     QTest::addColumn<int>("band");
 
-    QTest::newRow("no pick, power 1 is band 1") << "" << 1 << 1;
-    QTest::newRow("Uoaaah! and power 1 make 7, band 2") << "Uoaaah!" << 1 << 2;
-    QTest::newRow("Yaah! and power 10 make 14, band 3") << "Yaah!" << 10 << 3;
-    QTest::newRow("Uoooriaaaaaah! and power 10 make 20, band 4") << "Uoooriaaaaaah!" << 10 << 4;
+    QTest::newRow("no pick, distance 0, power 1 is band 1") << "" << 0 << 1 << 1;
+    QTest::newRow("Uoaaah!, 0 and 1 make 7, band 2") << "Uoaaah!" << 0 << 1 << 2;
+    QTest::newRow("Yaah!, 7 and 3 make 14, band 3") << "Yaah!" << 7 << 3 << 3;
+    QTest::newRow("Uoooriaaaaaah!, 4 and 10 make 24, band 4") << "Uoooriaaaaaah!" << 4 << 10 << 4;
+    QTest::newRow("Uoooriaaaaaah!, 10 and 10 make 30, band 5") << "Uoooriaaaaaah!" << 10 << 10 << 5;
 }
 
 void TestMainWindow::wholeBout()
 {
     QFETCH(QString, cry);
+    QFETCH(int, sweepTicks);
     QFETCH(int, powerTicks);
     QFETCH(int, band);
 
     Game game;
     if (!cry.isEmpty())
         game.pickCry(cry);
+    game.tickSweep(sweepTicks);
 
     game.clickOn(game.distance);
     QCOMPARE(game.phase(), Phase::Power);
@@ -393,6 +418,90 @@ void TestMainWindow::meterIgnoresThePlayer()
     QApplication::sendEvent(meter, &menu);
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(meter->value(), 0);
+}
+
+void TestMainWindow::sweepBouncesFromStartUp()
+{
+    Game game;
+    const QList<int> upAndDown{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    QCOMPARE(game.tickSweep(21), upAndDown);
+    QCOMPARE(game.tickSweep(21), upAndDown);
+    QCOMPARE(game.values().c, 0);
+}
+
+void TestMainWindow::sweepAfterHealing_data()
+{
+    QTest::addColumn<int>("ticksBeforeClick");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<QList<int>>("afterHealing");
+
+    QTest::newRow("stopped at 7 goes on upwards") << 7 << 7 << QList<int>{8, 9, 10, 10, 9};
+    QTest::newRow("stopped at 10 on the way up turns at once") << 10 << 10 << QList<int>{10, 9, 8};
+    QTest::newRow("stopped at 10 on the turn goes down") << 11 << 10 << QList<int>{10, 9, 8};
+    QTest::newRow("stopped at 0 on the turn goes up") << 21 << 0 << QList<int>{1, 2, 3};
+}
+
+void TestMainWindow::sweepAfterHealing()
+{
+    QFETCH(int, ticksBeforeClick);
+    QFETCH(int, c);
+    QFETCH(QList<int>, afterHealing);
+
+    Game game;
+    game.tickSweep(ticksBeforeClick);
+    QCOMPARE(game.values().c, c);
+    game.clickOn(game.distance);
+    QCOMPARE(game.values().barr, c);
+    QCOMPARE(game.tickSweep(3), (QList<int>{c, c, c})); // frozen
+    game.tickPower(1);
+    game.clickOn(game.power);
+    game.clickOn(game.healing);
+    QCOMPARE(game.meter->value(), 0);
+    QVERIFY(game.sweepUp->isActive());
+    QCOMPARE(game.tickSweep(int(afterHealing.size())), afterHealing);
+}
+
+void TestMainWindow::sweepStaysInRangeThroughRandomBouts()
+{
+    Game game;
+    QRandomGenerator random(20261213);
+    int bouts = 0;
+    for (int step = 0; step < 20000; ++step) {
+        game.tickSweep(1);
+        if (random.bounded(40) == 0) { // now and then a player plays a whole bout
+            game.clickOn(game.distance);
+            game.tickPower(1 + int(random.bounded(10)));
+            game.clickOn(game.power);
+            game.clickOn(game.healing);
+            ++bouts;
+        }
+        const int c = game.values().c;
+        QVERIFY2(c >= 0 && c <= 10, qPrintable(QStringLiteral("c %1 at step %2").arg(c).arg(step)));
+        QVERIFY(game.meter->value() >= 0 && game.meter->value() <= 10);
+        QVERIFY(!(game.sweepUp->isActive() && game.sweepDown->isActive()));
+    }
+    QVERIFY(bouts > 100);
+    QVERIFY(game.failures.isEmpty());
+}
+
+void TestMainWindow::sweepMovesAtItsPaceAndFreezes()
+{
+    Game game;
+    int ticks = 0;
+    for (QTimer *sweep : {game.sweepUp, game.sweepDown})
+        QObject::connect(sweep, &QTimer::timeout, &game.form, [&ticks] { ++ticks; });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1500);
+    const double perSecond = ticks * 1000.0 / double(clock.elapsed());
+    // 10 steps a second; a loaded machine may drop some, and never adds any.
+    QVERIFY2(perSecond >= 5 && perSecond <= 11, qPrintable(QString::number(perSecond)));
+
+    game.clickOn(game.distance);
+    const int frozenAt = game.meter->value();
+    QTest::qWait(400);
+    QCOMPARE(game.meter->value(), frozenAt);
+    QCOMPARE(game.values().barr, frozenAt);
 }
 
 void TestMainWindow::unreadablePictureIsReported_data()
