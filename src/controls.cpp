@@ -114,6 +114,15 @@ void Surface::paintEvent(QPaintEvent *)
         painter.drawEllipse(QRectF(oval).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
+QLabel *newLabel(const twips::Caption &caption, QWidget *parent)
+{
+    auto *label =
+        place(new QLabel(QString::fromUtf8(caption.text), parent), caption.name, caption.box);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
 QImage readPicture(const QString &path, QString *reason)
 {
     QFile file(path);

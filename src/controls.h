@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QLine>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+
+#include "twips.h"
 
 #include <vector>
 
@@ -84,6 +87,18 @@ private:
     std::vector<Line> m_lines;
     std::vector<QRect> m_ovals;
 };
+
+// Names a control and puts it in its place.
+template <typename Control>
+Control *place(Control *control, const char *name, const twips::Box &box)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(box.pixels());
+    return control;
+}
+
+// A label as the layouts draw them: text from the top-left corner, wrapped at the label's width.
+QLabel *newLabel(const twips::Caption &caption, QWidget *parent);
 
 // Reads a picture file; on failure returns a null image and says why in reason.
 QImage readPicture(const QString &path, QString *reason);

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "about_window.h"
 #include "appearance.h"
 #include "controls.h"
 #include "game_files.h"
@@ -30,15 +31,8 @@ constexpr twips::Box kPicture1{360, 480, 3735, 5175};
 constexpr twips::Box kVScroll1{5280, 840, 255, 3855};
 constexpr twips::Box kLabel7{5280, 5280, 1215, 375};
 
-struct Caption
-{
-    const char *name;
-    const char *text;
-    twips::Box box;
-};
-
 // The labels that never change.
-constexpr std::array<Caption, 7> kFixedLabels{{
+constexpr std::array<twips::Caption, 7> kFixedLabels{{
     {"Label8", "PUNCH HIM!", {1560, 120, 1215, 255}},
     {"Label6", "War Cry", {1440, 5880, 735, 255}},
     {"Label5", "40 Mt.", {6120, 4560, 495, 255}},
@@ -71,14 +65,6 @@ constexpr int kPowerIntervalMs = 100;
 // Slow enough that a practised player can stop the meter on the value they aim at; at a few
 // milliseconds a step it would be luck.
 constexpr int kSweepIntervalMs = 100;
-
-template <typename Control>
-Control *place(Control *control, const char *name, const twips::Box &box)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(box.pixels());
-    return control;
-}
 
 QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
 {
@@ -128,10 +114,9 @@ void Form1::buildControls()
         m_surface->addLine(tick.pixels(), palette.color(QPalette::WindowText));
 
     // Labels first, so that every windowed control lies above them.
-    for (const layout::Caption &caption : layout::kFixedLabels)
-        place(new QLabel(QString::fromLatin1(caption.text), m_surface), caption.name, caption.box);
-    Label7 =
-        place(new QLabel(QString::fromLatin1(kPowerLabel), m_surface), "Label7", layout::kLabel7);
+    for (const twips::Caption &caption : layout::kFixedLabels)
+        newLabel(caption, m_surface);
+    Label7 = newLabel({"Label7", kPowerLabel, layout::kLabel7}, m_surface);
     Label7->setFont(appearance::designFont(layout::kPowerLabelFontPoints));
     Label7->hide();
 
@@ -278,7 +263,16 @@ void Form1::Picture2_Click()
     Combo1->setEditText(QString::fromLatin1(bout::kStartingCry));
 }
 
-void Form1::mnu1_Click() {}
+void Form1::mnu1_Click()
+{
+    if (!m_about) {
+        m_about = std::make_unique<Form2>();
+        appearance::centre(m_about.get());
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
 
 void Form1::mnu2_Click()
 {

@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class Form2;
 class Meter;
 class PictureBox;
 class QAction;
@@ -73,4 +76,5 @@ private:
     QTimer *Timer3 = nullptr;
     QAction *mnu1 = nullptr;
     QAction *mnu2 = nullptr;
+    std::unique_ptr<Form2> m_about; // made on the first About, without an owner window
 };

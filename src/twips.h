@@ -36,4 +36,12 @@ struct Segment
     QLine pixels() const { return {toPixels(x1), toPixels(y1), toPixels(x2), toPixels(y2)}; }
 };
 
+// A fixed text and its place.
+struct Caption
+{
+    const char *name;
+    const char *text;
+    Box box;
+};
+
 } // namespace twips

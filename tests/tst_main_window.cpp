@@ -1,5 +1,5 @@
 #include "controls.h"
-#include "game_folder.h"
+#include "game_fixture.h"
 #include "main_window.h"
 
 #include <QAbstractItemView>
@@ -17,111 +17,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace {
-
-enum class Phase
-{
-    Aiming,
-    Power,
-    Result,
-    None
-};
-
-// The game window in a folder of flat-colour pictures, with handles on its controls and a log
-// of every sound command, as "MMControl1 open".
-struct Game
-{
-    GameFolder folder;
-    Form1 form;
-    QWidget *surface = form.centralWidget();
-    QPushButton *distance = form.findChild<QPushButton *>(QStringLiteral("Command2"));
-    QPushButton *power = form.findChild<QPushButton *>(QStringLiteral("Command1"));
-    QComboBox *selector = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
-    PictureBox *target = form.findChild<PictureBox *>(QStringLiteral("Picture1"));
-    PictureBox *healing = form.findChild<PictureBox *>(QStringLiteral("Picture2"));
-    QScrollBar *meter = form.findChild<QScrollBar *>(QStringLiteral("VScroll1"));
-    QLabel *powerLabel = form.findChild<QLabel *>(QStringLiteral("Label7"));
-    QTimer *counter = form.findChild<QTimer *>(QStringLiteral("Timer1"));
-    QTimer *sweepUp = form.findChild<QTimer *>(QStringLiteral("Timer2"));
-    QTimer *sweepDown = form.findChild<QTimer *>(QStringLiteral("Timer3"));
-    QStringList sounds;
-    QStringList failures;
-
-    Game()
-    {
-        for (const char *name : {"MMControl1", "MMControl2"}) {
-            auto *player = form.findChild<SoundPlayer *>(QString::fromLatin1(name));
-            QObject::connect(
-                player, &SoundPlayer::commanded, &form,
-                [this, name](const QString &c) { sounds << QString::fromLatin1(name) + u' ' + c; });
-        }
-        form.setFailureHandler([this](const QString &message) { failures << message; });
-        form.show();
-    }
-
-    // A click where a player would click: on whatever control lies on top at the centre of
-    // the given control's place.
-    void clickOn(const QWidget *control)
-    {
-        const QPoint centre = control->geometry().center();
-        QWidget *onTop = surface->childAt(centre);
-        QVERIFY(onTop);
-        QTest::mouseClick(onTop, Qt::LeftButton, {}, onTop->mapFrom(surface, centre));
-    }
-
-    // Picks a list entry in the selector's drop-down list with the mouse.
-    void pickCry(const QString &cry)
-    {
-        selector->showPopup();
-        QAbstractItemView *list = selector->view();
-        const QModelIndex entry = list->model()->index(selector->findText(cry), 0);
-        QVERIFY(entry.isValid());
-        const QPoint at = list->visualRect(entry).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    // Ticks whichever sweep timer runs, as the clock would, and returns the meter's values.
-    QList<int> tickSweep(int ticks)
-    {
-        QList<int> shown;
-        for (int i = 0; i < ticks; ++i) {
-            if (sweepUp->isActive())
-                form.Timer2_Timer();
-            else if (sweepDown->isActive())
-                form.Timer3_Timer();
-            shown << meter->value();
-        }
-        return shown;
-    }
-
-    void tickPower(int ticks)
-    {
-        for (int i = 0; i < ticks; ++i)
-            form.Timer1_Timer();
-    }
-
-    Phase phase() const
-    {
-        const bool sweeping = sweepUp->isActive() != sweepDown->isActive();
-        const bool frozen = !sweepUp->isActive() && !sweepDown->isActive();
-        if (distance->isVisible() && !powerLabel->isVisible() && !healing->isVisible() &&
-            selector->isEnabled() && sweeping)
-            return Phase::Aiming;
-        if (!distance->isVisible() && power->isVisible() && powerLabel->isVisible() &&
-            !healing->isVisible() && !selector->isEnabled() && frozen && counter->isActive())
-            return Phase::Power;
-        if (!distance->isVisible() && !power->isVisible() && !powerLabel->isVisible() &&
-            healing->isVisible() && !selector->isEnabled() && frozen && counter->isActive())
-            return Phase::Result;
-        return Phase::None;
-    }
-
-    int bandShown() const { return GameFolder::bandShown(target->picture()); }
-    const bout::Values &values() const { return form.values(); }
-};
-
-} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -558,21 +453,29 @@ void TestMainWindow::unreadablePictureEndsTheProgram()
 void TestMainWindow::exitEndsTheProgram_data()
 {
     QTest::addColumn<bool>("byWindowManager");
-    QTest::newRow("EXIT menu item") << false;
-    QTest::newRow("window manager closes the window") << true;
+    QTest::addColumn<bool>("aboutShown");
+    QTest::newRow("EXIT menu item") << false << false;
+    QTest::newRow("window manager closes the window") << true << false;
+    QTest::newRow("EXIT while the About window is shown") << false << true;
+    QTest::newRow("window manager closes it while About is shown") << true << true;
 }
 
 void TestMainWindow::exitEndsTheProgram()
 {
     QFETCH(bool, byWindowManager);
+    QFETCH(bool, aboutShown);
     Game game;
+    if (aboutShown) {
+        game.chooseMenu("mnu1");
+        QVERIFY(Game::about()->isVisible());
+    }
     constexpr int kStillRunning = 99;
     QTimer::singleShot(5000, &game.form, [] { QCoreApplication::exit(kStillRunning); });
     QTimer::singleShot(0, &game.form, [&game, byWindowManager] {
         if (byWindowManager)
             game.form.close();
         else
-            game.form.menuBar()->actions().at(1)->trigger();
+            game.chooseMenu("mnu2");
     });
     // The application's own loop, as in the game: EXIT ends it with status 0.
     QCOMPARE(QApplication::exec(), 0);

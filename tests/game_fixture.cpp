@@ -1,4 +1,4 @@
-#include "game_folder.h"
+#include "game_fixture.h"
 
 #include "game_files.h"
 
