@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -52,42 +53,31 @@ Meter::Meter(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
     // A thumb one step tall, so the meter reads as a position rather than a page.
     setSingleStep(1);
     setPageStep(1);
-    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-void Meter::mousePressEvent(QMouseEvent *event)
+bool Meter::event(QEvent *event)
 {
-    event->accept();
-}
-
-void Meter::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void Meter::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void Meter::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void Meter::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
-}
-
-void Meter::keyPressEvent(QKeyEvent *event)
-{
-    event->ignore();
-}
-
-void Meter::contextMenuEvent(QContextMenuEvent *event)
-{
-    event->accept();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        event->accept();
+        return true;
+    case QEvent::KeyPress: {
+        // Tab still moves the focus on; every other key passes the meter by.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            break;
+        event->ignore();
+        return false;
+    }
+    default:
+        break;
+    }
+    return QScrollBar::event(event);
 }
 
 void Surface::addLine(const QLine &line, const QColor &color)
