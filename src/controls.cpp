@@ -1,7 +1,5 @@
 #include "controls.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,18 +109,4 @@ QLabel *newLabel(const twips::Caption &caption, QWidget *parent)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
-}
-
-QImage readPicture(const QString &path, QString *reason)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return {};
-    }
-    QImageReader reader(&file);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        *reason = reader.errorString();
-    return picture;
 }

@@ -93,6 +93,3 @@ Control *place(Control *control, const char *name, const twips::Box &box)
 
 // A label as the layouts draw them: text from the top-left corner, wrapped at the label's width.
 QLabel *newLabel(const twips::Caption &caption, QWidget *parent);
-
-// Reads a picture file; on failure returns a null image and says why in reason.
-QImage readPicture(const QString &path, QString *reason);

@@ -4,6 +4,7 @@
 #include "appearance.h"
 #include "controls.h"
 #include "game_files.h"
+#include "picture_file.h"
 #include "twips.h"
 
 #include <QCloseEvent>

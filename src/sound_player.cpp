@@ -1,10 +1,77 @@
 #include "sound_player.h"
 
 #include <QAudioDevice>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QtEndian>
+
+namespace {
+
+// Sound effects are short; anything longer than this is not one.
+constexpr qint64 kLargestFileBytes = 16 * 1024 * 1024;
+
+// Why a file cannot be played as a sound effect, or nothing when it looks playable: a RIFF WAVE
+// file with linear PCM (or float) samples and all of its sound data present. Checked up front so
+// that a broken file is reported the same way whether or not there is a sound device.
+QString wavProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (file.size() == 0)
+        return QStringLiteral("the file is empty");
+    if (file.size() > kLargestFileBytes)
+        return QStringLiteral("the file is too large for a sound effect");
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return QStringLiteral("it is not a WAV file");
+
+    const auto u16 = [&bytes](qsizetype at) {
+        return qFromLittleEndian<quint16>(bytes.constData() + at);
+    };
+    const auto u32 = [&bytes](qsizetype at) {
+        return qFromLittleEndian<quint32>(bytes.constData() + at);
+    };
+    constexpr quint16 kPcm = 1;
+    constexpr quint16 kFloat = 3;
+    constexpr quint16 kExtensible = 0xFFFE;
+    bool hasFormat = false;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qint64 size = u32(at + 4);
+        const qsizetype body = at + 8;
+        if (id == "fmt ") {
+            if (size < 16 || body + 16 > bytes.size())
+                return QStringLiteral("its format header is cut short");
+            const quint16 encoding = u16(body);
+            const quint16 bits = u16(body + 14);
+            const bool linear =
+                encoding == kPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool floating = encoding == kFloat && bits == 32;
+            if (!linear && !floating && encoding != kExtensible)
+                return QStringLiteral("its encoding is not supported (format %1, %2 bits)")
+                    .arg(encoding)
+                    .arg(bits);
+            hasFormat = true;
+        } else if (id == "data") {
+            if (!hasFormat)
+                return QStringLiteral("its sound data comes before its format header");
+            if (size == 0)
+                return QStringLiteral("it holds no sound");
+            if (body + size > bytes.size())
+                return QStringLiteral("its sound data is cut short");
+            return {};
+        }
+        at = body + size + (size & 1);
+    }
+    return hasFormat ? QStringLiteral("it holds no sound")
+                     : QStringLiteral("it has no format header");
+}
+
+} // namespace
 
 // The half of a player that lives on the sound thread and touches the sound system.
 class SoundDevice : public QObject
@@ -36,6 +103,10 @@ void SoundDevice::open()
     const QFileInfo info(m_file);
     if (!info.isFile()) {
         fail(info.exists() ? QStringLiteral("it is not a file") : QStringLiteral("file not found"));
+        return;
+    }
+    if (const QString problem = wavProblem(m_file); !problem.isEmpty()) {
+        fail(problem);
         return;
     }
     if (QMediaDevices::defaultAudioOutput().isNull()) {

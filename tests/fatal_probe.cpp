@@ -1,28 +1,85 @@
-// Plays one bout with the game's own failure report, for a test that watches it from outside.
+// Plays one bout that ends on a chosen picture, with the game's own failure report, for a test
+// that watches it from outside. Prints its peak memory as "peak <kB>" before it ends, whether the
+// bout went through (status 0) or the report ended it.
 #include "main_window.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void printPeakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    const QRegularExpression peak(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
+    std::printf("peak %s\n",
+                qPrintable(peak.match(QString::fromLatin1(status.readAll())).captured(1)));
+    std::fflush(stdout);
+}
+
+// What it takes to reach each band: a war cry (list entry, or none), sweep ticks, power ticks.
+struct Bout
+{
+    int cryEntry;
+    int sweepTicks;
+    int powerTicks;
+};
+constexpr Bout kBouts[] = {
+    {-1, 0, 1},  // 0: any bout, then the healing click reloads the intact picture
+    {-1, 0, 1},  // 1: 0 + 0 + 1
+    {0, 0, 3},   // 2: 4 + 0 + 3
+    {3, 0, 3},   // 3: 10 + 0 + 3
+    {3, 4, 10},  // 4: 10 + 4 + 10
+    {3, 10, 10}, // 5: 10 + 10 + 10
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const int picture = argc > 1 ? QByteArray(argv[1]).toInt() : 1;
+    if (picture < 0 || picture > 5)
+        return 2;
+
     Form1 form;
     form.show();
 
     // Closes the report box as soon as it shows, so the probe never waits on a person.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *box = QApplication::activeModalWidget())
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            printPeakMemory();
             box->close();
+        }
     });
-    closer.start(20);
+    closer.start(10);
 
-    QTimer::singleShot(0, &form, [&form] {
+    QTimer::singleShot(0, &form, [&form, picture] {
+        const Bout &bout = kBouts[picture];
+        if (bout.cryEntry >= 0) {
+            auto *selector = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
+            selector->setCurrentIndex(bout.cryEntry);
+            Q_EMIT selector->activated(bout.cryEntry);
+        }
+        for (int tick = 0; tick < bout.sweepTicks; ++tick)
+            form.Timer2_Timer();
         form.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
-        form.Timer1_Timer();
+        for (int tick = 0; tick < bout.powerTicks; ++tick)
+            form.Timer1_Timer();
         form.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        if (picture == 0)
+            form.Picture2_Click();
+        printPeakMemory();
+        QCoreApplication::exit(0);
     });
     QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
     return QApplication::exec();

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 // A working folder laid out like the game's, made the current folder for the fixture's life.
 // Its pictures are flat colours, one per picture, so a test can tell which one is shown.
 class GameFolder
@@ -65,14 +67,19 @@ struct Game
     QTimer *sweepDown = form.findChild<QTimer *>(QStringLiteral("Timer3"));
     QStringList sounds;
     QStringList failures;
+    int silenced = 0; // sound players that gave up on their file
 
-    Game()
+    // prepare may spoil the folder before the game first shows and opens its sounds.
+    explicit Game(const std::function<void(GameFolder &)> &prepare = {})
     {
+        if (prepare)
+            prepare(folder);
         for (const char *name : {"MMControl1", "MMControl2"}) {
             auto *player = form.findChild<SoundPlayer *>(QString::fromLatin1(name));
             QObject::connect(
                 player, &SoundPlayer::commanded, &form,
                 [this, name](const QString &c) { sounds << QString::fromLatin1(name) + u' ' + c; });
+            QObject::connect(player, &SoundPlayer::silenced, &form, [this] { ++silenced; });
         }
         form.setFailureHandler([this](const QString &message) { failures << message; });
         form.show();

@@ -445,9 +445,8 @@ void TestMainWindow::unreadablePictureEndsTheProgram()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 1);
     const QString errors = QString::fromUtf8(probe.readAllStandardError());
-    QVERIFY2(
-        errors.contains(u"Cannot load the picture \"imm/imm1.jpg\": No such file or directory."),
-        qPrintable(errors));
+    QVERIFY2(errors.contains(u"Cannot load the picture \"imm/imm1.jpg\": the file does not exist."),
+             qPrintable(errors));
 }
 
 void TestMainWindow::exitEndsTheProgram_data()

@@ -1,0 +1,77 @@
+#include "picture_file.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+// Far beyond any photo a player would use, yet small enough to decode without strain.
+constexpr qint64 kLargestFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kLargestPixels = 50'000'000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("readPicture", text);
+}
+
+// A whole JPEG ends with its end-of-image marker after the last start-of-scan. Without it the
+// decoder quietly fills the missing part with grey.
+bool jpegIsWhole(const QByteArray &bytes)
+{
+    const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
+    const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
+    return lastScan >= 0 && end > lastScan;
+}
+
+} // namespace
+
+QImage readPicture(const QString &path, QString *reason)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *reason = tr("the file does not exist");
+        return {};
+    }
+    if (info.isDir()) {
+        *reason = tr("it is a folder, not a file");
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return {};
+    }
+    if (file.size() == 0) {
+        *reason = tr("the file is empty");
+        return {};
+    }
+    if (file.size() > kLargestFileBytes) {
+        *reason = tr("the file is too large (%1 MB)").arg(file.size() / (1024 * 1024));
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead()) {
+        *reason = tr("it is not a picture in a format the game can read");
+        return {};
+    }
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kLargestPixels) {
+        *reason =
+            tr("the picture is too large (%1 x %2 pixels)").arg(size.width()).arg(size.height());
+        return {};
+    }
+    if (reader.format() == "jpeg" && !jpegIsWhole(bytes)) {
+        *reason = tr("the JPEG data is cut short");
+        return {};
+    }
+    QImage picture = reader.read();
+    if (picture.isNull())
+        *reason = tr("the picture cannot be decoded (%1)").arg(reader.errorString());
+    return picture;
+}

@@ -1,0 +1,349 @@
+// Whatever is wrong with a picture, the game names the file and the reason and ends cleanly;
+// whatever is wrong with a sound, the game stays silent for it and plays on.
+#include "game_fixture.h"
+
+#include "game_files.h"
+#include "sound_player.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace {
+
+enum class Damage
+{
+    Missing,
+    Empty,
+    Truncated,
+    Text,
+    RandomBytes,
+    Folder,
+    Unreadable,
+    Huge
+};
+
+QByteArray validJpeg()
+{
+    QImage picture(250, 341, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// A valid JPEG whose frame header claims 30000 x 30000 pixels.
+QByteArray hugeJpeg()
+{
+    QByteArray bytes = validJpeg();
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    if (frame >= 0) {
+        qToBigEndian<quint16>(30000, bytes.data() + frame + 5);
+        qToBigEndian<quint16>(30000, bytes.data() + frame + 7);
+    }
+    return bytes;
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+// A minimal 16-bit PCM WAV file, its encoding and data size open to damage.
+QByteArray wav(quint16 encoding, quint32 declaredDataBytes, qsizetype presentDataBytes)
+{
+    QByteArray bytes("RIFF\0\0\0\0WAVEfmt ", 16);
+    const auto put16 = [&bytes](quint16 v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)), put16(quint16(v >> 16)); };
+    put32(16);
+    put16(encoding);
+    put16(1);
+    put32(44100);
+    put32(88200);
+    put16(2);
+    put16(16);
+    bytes.append("data");
+    put32(declaredDataBytes);
+    bytes.append(QByteArray(presentDataBytes, '\0'));
+    qToLittleEndian<quint32>(quint32(bytes.size() - 8), bytes.data() + 4);
+    return bytes;
+}
+
+QString picturePath(int picture)
+{
+    return QString::fromLatin1(picture == 0 ? files::kIntactPicture
+                                            : files::kBandPictures[picture - 1]);
+}
+
+struct ProbeRun
+{
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString errors;
+    qint64 peakKb = 0;
+    qint64 milliseconds = 0;
+};
+
+// Runs the probe in the folder; as root, under an unprivileged user so that file permissions
+// hold for it too.
+ProbeRun runProbe(const GameFolder &folder, int picture)
+{
+    const QString probe = QDir(folder.path()).filePath(QStringLiteral("fatal_probe"));
+    if (!QFile::exists(probe))
+        QFile::copy(QStringLiteral(FATAL_PROBE), probe);
+    QStringList command{probe, QString::number(picture)};
+    if (geteuid() == 0)
+        command = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+                  command;
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    if (geteuid() == 0)
+        process.start(QStringLiteral("setpriv"), command);
+    else
+        process.start(command.takeFirst(), command);
+    ProbeRun run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.milliseconds = clock.elapsed();
+    run.exitCode = process.exitCode();
+    run.exitStatus = process.exitStatus();
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    const QRegularExpression peak(QStringLiteral("peak (\\d+)"));
+    run.peakKb =
+        peak.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).toLongLong();
+    return run;
+}
+
+// A game folder that an unprivileged user may enter and read.
+void openToAll(const GameFolder &folder)
+{
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QDir root(folder.path());
+    for (const QString &path :
+         {root.path(), root.filePath(QString::fromLatin1(files::kPictureFolder)),
+          root.filePath(QString::fromLatin1(files::kSoundFolder))})
+        QFile::setPermissions(path, everyone);
+}
+
+} // namespace
+
+class TestBadData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void damagedPictureEndsTheGameWithItsReason_data();
+    void damagedPictureEndsTheGameWithItsReason();
+    void cleanupTestCase();
+    void damagedSoundStaysSilentOnce_data();
+    void damagedSoundStaysSilentOnce();
+    void damagedSoundsLeaveTheGamePlaying();
+    void noDataFoldersAtAll();
+
+private:
+    qint64 m_healthyPeakKb = 0;
+    qint64 m_slowestMs = 0;
+    qint64 m_mostExtraKb = 0;
+};
+
+void TestBadData::initTestCase()
+{
+    GameFolder folder;
+    openToAll(folder);
+    const ProbeRun healthy = runProbe(folder, 5);
+    QCOMPARE(healthy.exitCode, 0);
+    QVERIFY(healthy.peakKb > 0);
+    m_healthyPeakKb = healthy.peakKb;
+}
+
+void TestBadData::damagedPictureEndsTheGameWithItsReason_data()
+{
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("reason");
+
+    struct Case
+    {
+        Damage damage;
+        const char *name;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {Damage::Missing, "missing", "the file does not exist"},
+        {Damage::Empty, "empty", "the file is empty"},
+        {Damage::Truncated, "truncated", "the JPEG data is cut short"},
+        {Damage::Text, "text", "it is not a picture in a format the game can read"},
+        {Damage::RandomBytes, "random bytes", "it is not a picture in a format the game can read"},
+        {Damage::Folder, "a folder", "it is a folder, not a file"},
+        {Damage::Unreadable, "unreadable", "Permission denied"},
+        {Damage::Huge, "30000 x 30000", "the picture is too large (30000 x 30000 pixels)"},
+    };
+    for (int picture = 0; picture <= 5; ++picture) {
+        for (const Case &c : cases) {
+            const QString row = picturePath(picture) + u' ' + QString::fromLatin1(c.name);
+            QTest::newRow(qPrintable(row)) << picture << c.damage << QString::fromLatin1(c.reason);
+        }
+    }
+}
+
+void TestBadData::damagedPictureEndsTheGameWithItsReason()
+{
+    QFETCH(int, picture);
+    QFETCH(Damage, damage);
+    QFETCH(QString, reason);
+
+    GameFolder folder;
+    const QString path = picturePath(picture);
+    const QString full = QDir(folder.path()).filePath(path);
+    switch (damage) {
+    case Damage::Missing:
+        folder.remove(path);
+        break;
+    case Damage::Empty:
+        folder.write(path, {});
+        break;
+    case Damage::Truncated:
+        folder.write(path, validJpeg().left(validJpeg().size() / 2));
+        break;
+    case Damage::Text:
+        folder.write(path, "This is not a picture.\n");
+        break;
+    case Damage::RandomBytes:
+        folder.write(path, randomBytes(4096));
+        break;
+    case Damage::Folder:
+        folder.remove(path);
+        QVERIFY(QDir().mkpath(full));
+        break;
+    case Damage::Unreadable:
+        QVERIFY(QFile::setPermissions(full, QFile::WriteOwner));
+        break;
+    case Damage::Huge:
+        folder.write(path, hugeJpeg());
+        break;
+    }
+    openToAll(folder);
+
+    const ProbeRun run = runProbe(folder, picture);
+    QCOMPARE(run.exitStatus, QProcess::NormalExit); // no signal, no abort
+    QCOMPARE(run.exitCode, 1);
+    const QString line = QStringLiteral("Cannot load the picture \"%1\": %2.").arg(path, reason);
+    QVERIFY2(run.errors.contains(line), qPrintable(run.errors));
+    QVERIFY(run.peakKb > 0);
+    m_slowestMs = std::max(m_slowestMs, run.milliseconds);
+    m_mostExtraKb = std::max(m_mostExtraKb, run.peakKb - m_healthyPeakKb);
+    QVERIFY2(
+        run.peakKb - m_healthyPeakKb < 5 * 1024,
+        qPrintable(
+            QStringLiteral("%1 kB more than a healthy bout").arg(run.peakKb - m_healthyPeakKb)));
+}
+
+void TestBadData::cleanupTestCase()
+{
+    qInfo("damaged pictures: slowest run %lld ms, at most %lld kB above a healthy bout's peak "
+          "of %lld kB",
+          m_slowestMs, m_mostExtraKb, m_healthyPeakKb);
+}
+
+void TestBadData::damagedSoundStaysSilentOnce_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: the file is missing
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing") << QByteArray() << "file not found";
+    QTest::newRow("empty") << QByteArray("", 0) << "the file is empty";
+    QTest::newRow("truncated") << wav(1, 8000, 100) << "its sound data is cut short";
+    QTest::newRow("random bytes") << randomBytes(2048) << "it is not a WAV file";
+    QTest::newRow("text") << QByteArray("RIFF, or so it says\n") << "it is not a WAV file";
+    QTest::newRow("ADPCM encoding")
+        << wav(2, 100, 100) << "its encoding is not supported (format 2, 16 bits)";
+    QTest::newRow("no sound at all") << wav(1, 0, 0) << "it holds no sound";
+}
+
+void TestBadData::damagedSoundStaysSilentOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("sound.wav"));
+    if (!content.isNull()) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    SoundThread thread;
+    SoundPlayer player(thread, file);
+    QSignalSpy silenced(&player, &SoundPlayer::silenced);
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
+    for (const char *command : {"open", "prev", "play", "prev", "play"})
+        player.command(QString::fromLatin1(command));
+    QVERIFY(silenced.wait(5000));
+    QTest::qWait(100); // time for a second report, which must not come
+    QCOMPARE(silenced.size(), 1);
+    QCOMPARE(silenced.first().first().toString(), reason);
+}
+
+void TestBadData::damagedSoundsLeaveTheGamePlaying()
+{
+    Game game([](GameFolder &folder) {
+        folder.write(QString::fromLatin1(files::kPunchSound), randomBytes(512));
+        folder.remove(QString::fromLatin1(files::kHealingSound));
+    });
+    QTRY_COMPARE(game.silenced, 2);
+    for (int bout = 0; bout < 3; ++bout) {
+        game.clickOn(game.distance);
+        game.tickPower(5);
+        const int band = bout::painBand(game.values().barr + game.power->text().toInt());
+        game.clickOn(game.power);
+        QCOMPARE(game.phase(), Phase::Result);
+        QCOMPARE(game.bandShown(), band);
+        game.clickOn(game.healing);
+        QCOMPARE(game.phase(), Phase::Aiming);
+    }
+    QVERIFY(game.failures.isEmpty());
+}
+
+void TestBadData::noDataFoldersAtAll()
+{
+    Game game([](GameFolder &folder) {
+        for (const char *data : {files::kPictureFolder, files::kSoundFolder})
+            QVERIFY(QDir(folder.path() + u'/' + QString::fromLatin1(data)).removeRecursively());
+    });
+    QCOMPARE(game.bandShown(), -1); // the built-in portrait
+    game.clickOn(game.distance);
+    game.tickPower(1);
+    game.clickOn(game.power);
+    QCOMPARE(game.failures,
+             QStringList{"Cannot load the picture \"imm/imm1.jpg\": the file does not exist."});
+}
+
+QTEST_MAIN(TestBadData)
+#include "tst_bad_data.moc"
