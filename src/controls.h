@@ -5,6 +5,7 @@
 #include <QLine>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QValidator>
 #include <QWidget>
 
 #include "twips.h"
@@ -20,6 +21,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// Lets a player type anything into a field, yet never takes it as finished input: a typed text
+// then never ends an edit, so a combo box never picks a list entry that merely matches it.
+class ScribbleValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString &, int &) const override { return Intermediate; }
 };
 
 // Shows a picture at its natural size from its top-left corner, clipped, never scaled.

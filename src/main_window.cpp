@@ -137,6 +137,7 @@ void Form1::buildControls()
     // Typed text is the player's own scribble: it never joins the list and never picks a cry.
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
+    Combo1->setValidator(new ScribbleValidator(Combo1));
     for (const bout::WarCry &warCry : bout::kWarCries)
         Combo1->addItem(QString::fromLatin1(warCry.text));
     Combo1->setEditText(QString::fromLatin1(bout::kStartingCry));

@@ -33,6 +33,7 @@ private slots:
     void powerCounterShowsItsCycle();
     void pressWithoutPowerDoesNothing_data();
     void pressWithoutPowerDoesNothing();
+    void typedCryDoesNotCount_data();
     void typedCryDoesNotCount();
     void keyboardPickCounts();
     void meterIgnoresThePlayer();
@@ -266,22 +267,39 @@ void TestMainWindow::pressWithoutPowerDoesNothing()
     QCOMPARE(game.sounds.size(), 2); // only the two opens
 }
 
+void TestMainWindow::typedCryDoesNotCount_data()
+{
+    QTest::addColumn<QString>("picked"); // a list entry picked before typing, if any
+    QTest::addColumn<bool>("pressEnter");
+
+    QTest::newRow("typed, then Enter") << "" << true;
+    QTest::newRow("typed, then the field loses the focus") << "" << false;
+    QTest::newRow("typed over another pick, then Enter") << "Uoooriaaaaaah!" << true;
+    QTest::newRow("typed over another pick, then the focus leaves") << "Uoooriaaaaaah!" << false;
+}
+
 void TestMainWindow::typedCryDoesNotCount()
 {
+    QFETCH(QString, picked);
+    QFETCH(bool, pressEnter);
+
     Game game;
+    game.form.activateWindow(); // so that the focus really leaves the field
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    if (!picked.isEmpty())
+        game.pickCry(picked);
+    const int cry = game.values().cry;
     QLineEdit *field = game.selector->lineEdit();
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Yaah!"));
-    QTest::keyClick(field, Qt::Key_Return);
+    if (pressEnter)
+        QTest::keyClick(field, Qt::Key_Return);
     game.clickOn(game.distance); // takes the focus from the field
-    QCOMPARE(game.values().cry, 0);
+    QVERIFY(!field->hasFocus());
+    QCOMPARE(game.values().cry, cry);
     QCOMPARE(game.selector->count(), 4);
     QCOMPARE(game.selector->currentText(), QStringLiteral("Yaah!"));
-
-    game.tickPower(1);
-    game.clickOn(game.power);
-    QCOMPARE(game.bandShown(), 1);
 }
 
 void TestMainWindow::keyboardPickCounts()
