@@ -85,6 +85,13 @@ QString targetName(const QString &picturePath)
         .arg(bands.size());
 }
 
+// The power button's name for screen readers: its caption, which is only a number, and what
+// the number is.
+QString powerName(const QString &caption)
+{
+    return (QString::fromLatin1(kPowerLabel) + u' ' + caption).trimmed();
+}
+
 QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
 {
     auto *timer = new QTimer(parent);
@@ -196,8 +203,9 @@ void Form1::describeControls()
     Combo1->setAccessibleDescription(tr("The louder the cry, the more it counts."));
     Command2->setAccessibleDescription(
         tr("Stops the distance meter and starts the power counter."));
+    Command1->setAccessibleName(powerName(Command1->text()));
     Command1->setAccessibleDescription(
-        tr("POWER: counts from 1 to 10. Click it when it shows the number you want."));
+        tr("Counts from 1 to 10. Click it when it shows the number you want."));
     Picture1->setAccessibleName(targetName(QString::fromLatin1(files::kIntactPicture)));
     Picture1->setAccessibleDescription(tr("The singer you punch."));
     Picture2->setAccessibleName(tr("It's Healing Time!"));
@@ -244,6 +252,7 @@ void Form1::Timer1_Timer()
 {
     v.k = bout::nextPower(v.k);
     Command1->setText(QString::number(v.k));
+    Command1->setAccessibleName(powerName(Command1->text()));
 }
 
 void Form1::Timer2_Timer()
