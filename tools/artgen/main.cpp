@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("builtin/portrait.jpg"), intact},
         {QStringLiteral("builtin/healing.jpg"), cartoon::healing()},
         {QStringLiteral("builtin/farewell.jpg"), cartoon::farewell()},
-        // Qt's resource system picks these for a display scale of 2 by their name.
+        // PictureBox picks these on a display scale of 2; Qt reads the scale from the name.
         {QStringLiteral("builtin/portrait@2x.jpg"), cartoon::target(0, kSharpScale)},
         {QStringLiteral("builtin/healing@2x.jpg"), cartoon::healing(kSharpScale)},
         {QStringLiteral("builtin/farewell@2x.jpg"), cartoon::farewell(kSharpScale)},
