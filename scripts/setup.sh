@@ -8,6 +8,9 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
     fonts-liberation
+    # The packaging tests: validators, dpkg-shlibdeps for the package's dependencies, and a
+    # headless X server with mouse and screenshots to play the installed game.
+    desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick
 )
 missing=()
 for package in "${packages[@]}"; do

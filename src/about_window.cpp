@@ -67,7 +67,9 @@ Form2::Form2(QWidget *parent)
 
     Command1 = place(new QPushButton(tr("Back"), surface), "Command1", layout::kCommand1);
     Picture1 = place(new PictureBox(surface), "Picture1", layout::kPicture1);
-    Picture1->setPicture(QImage(QString::fromLatin1(kBuiltInPortrait)));
+    Picture1->setBuiltInPicture(QString::fromLatin1(kBuiltInPortrait));
+    Picture1->setAccessibleName(tr("The singer, waving goodbye"));
+    Command1->setAccessibleDescription(tr("Puts this window away; the game goes on."));
 
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     adjustSize();

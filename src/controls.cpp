@@ -1,10 +1,87 @@
 #include "controls.h"
 
+#include <QAccessibleWidget>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+namespace {
+
+// Reads the meter as its scale does; the player cannot set it.
+class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit MeterAccessible(Meter *meter) : QAccessibleWidget(meter, QAccessible::ScrollBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Value ? meter()->reading() : QAccessibleWidget::text(type);
+    }
+    QVariant currentValue() const override { return meter()->value(); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return meter()->maximum(); }
+    QVariant minimumValue() const override { return meter()->minimum(); }
+    QVariant minimumStepSize() const override { return meter()->singleStep(); }
+
+private:
+    Meter *meter() const { return static_cast<Meter *>(widget()); }
+};
+
+// A picture, and a button where a click on it does something.
+class PictureAccessible : public QAccessibleWidget
+{
+public:
+    explicit PictureAccessible(PictureBox *box) : QAccessibleWidget(box, QAccessible::Graphic) {}
+
+    QAccessible::Role role() const override
+    {
+        return box()->isClickable() ? QAccessible::Button : QAccessible::Graphic;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (box()->isClickable())
+            names << pressAction();
+        return names;
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && box()->isClickable())
+            emit box()->clicked();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    PictureBox *box() const { return static_cast<PictureBox *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Meter"))
+        return new MeterAccessible(static_cast<Meter *>(object));
+    if (className == QLatin1String("PictureBox"))
+        return new PictureAccessible(static_cast<PictureBox *>(object));
+    return nullptr;
+}
+
+void installAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(accessibleFor), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace
 
 void WrappingButton::paintEvent(QPaintEvent *)
 {
@@ -20,10 +97,36 @@ void WrappingButton::paintEvent(QPaintEvent *)
     painter.drawText(contents, Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    installAccessibility();
+}
+
 void PictureBox::setPicture(const QImage &picture)
 {
     m_picture = picture;
     update();
+}
+
+void PictureBox::setBuiltInPicture(const QString &resource)
+{
+    // Qt takes the display scale of an "@2x" file from its name, and the painter then draws it
+    // at the picture's natural size.
+    if (devicePixelRatioF() > 1) {
+        const QFileInfo plain(resource);
+        const QImage sharp(plain.path() + u'/' + plain.completeBaseName() + QLatin1String("@2x.") +
+                           plain.suffix());
+        if (!sharp.isNull()) {
+            setPicture(sharp);
+            return;
+        }
+    }
+    setPicture(QImage(resource));
+}
+
+bool PictureBox::isClickable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
@@ -47,10 +150,22 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 
 Meter::Meter(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
 {
+    installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     // A thumb one step tall, so the meter reads as a position rather than a page.
     setSingleStep(1);
     setPageStep(1);
+}
+
+void Meter::setReading(int unitsPerStep, const QString &unit)
+{
+    m_unitsPerStep = unitsPerStep;
+    m_unit = unit;
+}
+
+QString Meter::reading() const
+{
+    return QStringLiteral("%1 %2").arg(value() * m_unitsPerStep).arg(m_unit).trimmed();
 }
 
 bool Meter::event(QEvent *event)

@@ -38,10 +38,14 @@ class PictureBox : public QWidget
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit PictureBox(QWidget *parent = nullptr);
 
     void setPicture(const QImage &picture);
+    // One of the pictures built into the game, from its sharper "@2x" file on a scaled display.
+    void setBuiltInPicture(const QString &resource);
     const QImage &picture() const { return m_picture; }
+    // Whether a click on the picture does anything: screen readers then offer it as an action.
+    bool isClickable() const;
 
 signals:
     void clicked();
@@ -64,8 +68,16 @@ class Meter : public QScrollBar
 public:
     explicit Meter(QWidget *parent = nullptr);
 
+    // What the meter shows, in the units of the scale painted beside it, for screen readers.
+    void setReading(int unitsPerStep, const QString &unit);
+    QString reading() const;
+
 protected:
     bool event(QEvent *event) override;
+
+private:
+    int m_unitsPerStep = 1;
+    QString m_unit;
 };
 
 // The surface of a window: its straight lines and outlined ovals are painted here, beneath

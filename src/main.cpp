@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QString::fromLatin1(appearance::kGameTitle));
     warnAboutMissingDataFolders();
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PUGNARO_APP_ID));
 
     Form1 form;
     form.adjustSize();

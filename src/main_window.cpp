@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -54,6 +55,10 @@ constexpr std::array<twips::Segment, 5> kScaleTicks{{
 
 constexpr double kPowerFontPoints = 24;
 constexpr double kPowerLabelFontPoints = 13.5;
+
+// The scale beside the meter runs from 0 to 40 Mt. over its eleven values.
+constexpr int kMetresPerMeterStep = 4;
+constexpr char kMetres[] = "Mt.";
 } // namespace layout
 
 constexpr char kDistanceCaption[] =
@@ -66,6 +71,27 @@ constexpr int kPowerIntervalMs = 100;
 // Slow enough that a practised player can stop the meter on the value they aim at; at a few
 // milliseconds a step it would be luck.
 constexpr int kSweepIntervalMs = 100;
+
+// What a screen reader says of the target: which of its pictures shows.
+QString targetName(const QString &picturePath)
+{
+    const auto &bands = files::kBandPictures;
+    const auto band = std::find_if(bands.begin(), bands.end(), [&](const char *path) {
+        return picturePath == QLatin1String(path);
+    });
+    if (band == bands.end())
+        return Form1::tr("The singer, unharmed");
+    return Form1::tr("The singer after the punch: pain band %1 of %2")
+        .arg(band - bands.begin() + 1)
+        .arg(bands.size());
+}
+
+// The power button's name for screen readers: its caption, which is only a number, and what
+// the number is.
+QString powerName(const QString &caption)
+{
+    return (QString::fromLatin1(kPowerLabel) + u' ' + caption).trimmed();
+}
 
 QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
 {
@@ -86,6 +112,7 @@ Form1::Form1(QWidget *parent)
     setFont(appearance::uiFont());
     buildMenu();
     buildControls();
+    describeControls();
     connectHandlers();
 }
 
@@ -127,7 +154,7 @@ void Form1::buildControls()
     VScroll1->setValue(bout::kMeterMin);
 
     Picture1 = place(new PictureBox(m_surface), "Picture1", layout::kPicture1);
-    Picture1->setPicture(QImage(QString::fromLatin1(kBuiltInPortrait)));
+    Picture1->setBuiltInPicture(QString::fromLatin1(kBuiltInPortrait));
 
     Command1 = place(new QPushButton(m_surface), "Command1", layout::kCommand1);
     Command1->setFont(appearance::designFont(layout::kPowerFontPoints));
@@ -146,7 +173,7 @@ void Form1::buildControls()
                      "Command2", layout::kCommand2);
 
     Picture2 = place(new PictureBox(m_surface), "Picture2", layout::kPicture2);
-    Picture2->setPicture(QImage(QString::fromLatin1(kBuiltInHealing)));
+    Picture2->setBuiltInPicture(QString::fromLatin1(kBuiltInHealing));
     Picture2->setCursor(Qt::PointingHandCursor);
     Picture2->hide();
 
@@ -164,6 +191,27 @@ void Form1::buildControls()
     Timer2 = newTimer(this, "Timer2", kSweepIntervalMs);
     Timer3 = newTimer(this, "Timer3", kSweepIntervalMs);
     Timer2->start();
+}
+
+// Names and descriptions for screen readers; the captions on screen name the buttons already.
+void Form1::describeControls()
+{
+    VScroll1->setAccessibleName(tr("Running distance"));
+    VScroll1->setAccessibleDescription(
+        tr("Bounces between 0 and 40 Mt. on its own: stop it with the big button. A longer run-up "
+           "hits harder."));
+    VScroll1->setReading(layout::kMetresPerMeterStep, QString::fromLatin1(layout::kMetres));
+    Combo1->setAccessibleName(tr("War Cry"));
+    Combo1->setAccessibleDescription(tr("The louder the cry, the more it counts."));
+    Command2->setAccessibleDescription(
+        tr("Stops the distance meter and starts the power counter."));
+    Command1->setAccessibleName(powerName(Command1->text()));
+    Command1->setAccessibleDescription(
+        tr("Counts from 1 to 10. Click it when it shows the number you want."));
+    Picture1->setAccessibleName(targetName(QString::fromLatin1(files::kIntactPicture)));
+    Picture1->setAccessibleDescription(tr("The singer you punch."));
+    Picture2->setAccessibleName(tr("It's Healing Time!"));
+    Picture2->setAccessibleDescription(tr("Patches him up for the next bout."));
 }
 
 void Form1::connectHandlers()
@@ -206,6 +254,7 @@ void Form1::Timer1_Timer()
 {
     v.k = bout::nextPower(v.k);
     Command1->setText(QString::number(v.k));
+    Command1->setAccessibleName(powerName(Command1->text()));
 }
 
 void Form1::Timer2_Timer()
@@ -306,5 +355,6 @@ bool Form1::loadPicture1(const QString &path)
         return false;
     }
     Picture1->setPicture(picture);
+    Picture1->setAccessibleName(targetName(path));
     return true;
 }

@@ -54,6 +54,7 @@ private:
     bool loadPicture1(const QString &path);
     void buildControls();
     void buildMenu();
+    void describeControls();
     void connectHandlers();
 
     bout::Values v;

@@ -1155,9 +1155,11 @@ void drawBoxingGlove(QPainter &p, qreal line)
     strokePath(p, speed, line);
 }
 
-QImage newImage(int w, int h, QImage::Format format)
+// Drawn in the picture's own size, at scale device pixels to each of its pixels.
+QImage newImage(int w, int h, QImage::Format format, int scale = 1)
 {
-    QImage img(w, h, format);
+    QImage img(w * scale, h * scale, format);
+    img.setDevicePixelRatio(scale);
     img.fill(Qt::transparent);
     return img;
 }
@@ -1170,10 +1172,10 @@ void prepare(QPainter &p)
 
 } // namespace
 
-QImage target(int band)
+QImage target(int band, int scale)
 {
     const Look look = lookForBand(qBound(0, band, 5));
-    QImage img = newImage(250, 341, QImage::Format_RGB32);
+    QImage img = newImage(250, 341, QImage::Format_RGB32, scale);
     QPainter p(&img);
     prepare(p);
     drawBackdrop(p, QRectF(0, 0, 250, 341));
@@ -1190,9 +1192,9 @@ QImage target(int band)
     return img;
 }
 
-QImage healing()
+QImage healing(int scale)
 {
-    QImage img = newImage(100, 100, QImage::Format_RGB32);
+    QImage img = newImage(100, 100, QImage::Format_RGB32, scale);
     img.fill(Qt::white);
     QPainter p(&img);
     prepare(p);
@@ -1239,14 +1241,14 @@ QImage healing()
     return img;
 }
 
-QImage farewell()
+QImage farewell(int scale)
 {
     Look look = lookForBand(0);
     look.eyeL = look.eyeR = Eye::Open;
     look.sparkle = false;
     look.line = 3.4;
 
-    QImage img = newImage(100, 128, QImage::Format_RGB32);
+    QImage img = newImage(100, 128, QImage::Format_RGB32, scale);
     QPainter p(&img);
     prepare(p);
     p.scale(0.4, 0.4); // work in a 250 x 320 space like the portrait

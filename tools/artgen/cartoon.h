@@ -3,7 +3,8 @@
 #include <QImage>
 
 // Procedurally drawn cartoon art for Pugnaro 2 (QPainter only, no binary assets).
-// All functions need a QGuiApplication (text drawing uses system fonts).
+// All functions need a QGuiApplication (text drawing uses system fonts). A scale above 1 draws
+// the same picture sharper, at that many device pixels to each of its pixels.
 namespace cartoon {
 
 // The target: head-and-shoulders portrait of a rock/pop singer, 250 x 341, opaque.
@@ -13,13 +14,13 @@ namespace cartoon {
 //  3: plus swollen cheeks, bruises and a grimace with a missing front tooth
 //  4: plus both eyes black, a head bandage and a nosebleed
 //  5: knocked out: X eyes, stars and birds circling, plasters everywhere, tongue out
-QImage target(int band);
+QImage target(int band, int scale = 1);
 
 // 100 x 100: red first-aid cross behind "It's Healing Time!" with a small smiley.
-QImage healing();
+QImage healing(int scale = 1);
 
 // 100 x 128: the same singer, smiling and waving goodbye.
-QImage farewell();
+QImage farewell(int scale = 1);
 
 // Square application icon (ARGB32, transparent background): the singer's face,
 // a "POW" burst and a boxing glove.

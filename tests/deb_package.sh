@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Packs the build as a Debian package, installs it with apt-get, starts the installed game the
+# way a desktop starts its menu entry (the entry's Exec= in its Path=) on a headless X server,
+# plays a bout with the mouse, and removes the package again, checking that nothing is left.
+# Needs root; skipped (77) without it, or where a pugnaro package is installed already.
+set -euo pipefail
+build=$(realpath "$1")
+package=pugnaro
+
+skip() {
+    echo "skipped: $*"
+    exit 77
+}
+((EUID == 0)) || skip "installing a package needs root"
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+    skip "a $package package is installed already, and stays as it is"
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work" # apt's own user reads the package from here
+installed=false
+xvfb=
+game=
+cleanup() {
+    [[ -z $game ]] || kill "$game" 2>/dev/null || true
+    [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
+    if $installed; then
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$package" >/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: $*"
+    [[ ! -f $work/game.log ]] || sed 's/^/game: /' "$work/game.log"
+    exit 1
+}
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" ||
+    { cat "$work/cpack.log"; fail "cpack"; }
+debs=("$work"/${package}_*.deb)
+deb=${debs[0]}
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$(basename "$deb"): Depends: $depends"
+# dpkg-shlibdeps found the Qt libraries the game links.
+for library in libqt6widgets6 libqt6multimedia6 libc6; do
+    grep -q "\b$library\b" <<<"$depends" || fail "$library missing from Depends"
+done
+
+cd "$work"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "./$(basename "$deb")" \
+    >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
+installed=true
+mapfile -t owned < <(dpkg -L "$package")
+
+entry=$(printf '%s\n' "${owned[@]}" | grep '/share/applications/.*\.desktop$')
+key() { sed -n "s/^$1=//p" "$entry"; }
+exec_line=$(key Exec)
+path=$(key Path)
+[[ -d $path ]] || fail "Path=$path is no folder"
+
+# A headless X server of our own, on a display number it picks itself.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+export DISPLAY=:$(<"$work/display")
+
+# As the desktop starts it: in Path=, through the command line of Exec= (no field codes there).
+(cd "$path" && QT_QPA_PLATFORM=xcb exec $exec_line) >"$work/game.log" 2>&1 &
+game=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pugnaro 2$' | head -n 1) ||
+    fail "no game window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# The distance button, the power button and the healing picture all lie under this point, 79
+# pixels left of the window's right edge and 50 above its bottom; each takes its turn on top.
+click() {
+    xdotool mousemove --window "$window" $((WIDTH - 79)) $((HEIGHT - 50)) click 1
+    sleep 0.6 # the power counter ticks every 100 ms
+}
+shot() { import -window "$window" "$work/$1.png"; }
+differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
+
+sleep 0.5
+shot aiming
+click # the distance button: the meter stops and the power counter starts
+click # the power button: the punch
+shot result
+click # the healing picture
+xdotool mousemove --window "$window" 0 0 # off the button, which shows where the mouse rests
+sleep 0.2
+shot healed
+kill -0 "$game" 2>/dev/null || fail "the game ended during the bout"
+
+# The punched picture replaced the intact one, and healing put it back: all that changes
+# between the first and last shot is the meter's place.
+punched=$(differing aiming result)
+healed=$(differing aiming healed)
+echo "pixels changed by the punch: $punched, left after healing: $healed"
+((punched > 5000)) || fail "the punch showed no other picture"
+((healed < 2000)) || fail "healing did not bring the intact picture back"
+! grep -E 'Cannot load|file not found' "$work/game.log" || fail "data missing in $path"
+
+kill "$game"
+wait "$game" 2>/dev/null || true
+game=
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$package" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get purge"; }
+installed=false
+! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'installed' ||
+    fail "still installed"
+for file in "${owned[@]}"; do
+    if [[ -f $file || $file == *pugnaro* || $file == *Pugnaro* ]] && [[ -e $file ]]; then
+        fail "left behind: $file"
+    fi
+done
+echo "installed, started from its desktop entry, played a bout and removed, leaving nothing"

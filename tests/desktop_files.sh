@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the build into staging folders, at two prefixes, and checks what a desktop reads there:
+# the desktop entry and the AppStream metainfo pass their validators, and the entry's Exec=,
+# Path= and Icon= lead to the installed game, its data and its icon.
+set -euo pipefail
+build=$(realpath "$1")
+id=org.example.Pugnaro2
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+for prefix in /usr /opt/pugnaro; do
+    DESTDIR="$stage$prefix" cmake --install "$build" --prefix "$prefix" >/dev/null
+    root=$stage$prefix$prefix
+    entry=$root/share/applications/$id.desktop
+    metainfo=$root/share/metainfo/$id.metainfo.xml
+
+    # desktop-file-validate exits 0 on warnings: anything it says counts.
+    said=$(desktop-file-validate "$entry" 2>&1)
+    [[ -z $said ]] || { echo "$said"; exit 1; }
+    appstreamcli validate --no-net "$metainfo"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
+
+    key() { sed -n "s/^$1=//p" "$entry"; }
+    [[ $(key Path) == "$prefix/share/pugnaro" ]] || { echo "Path=$(key Path) for $prefix"; exit 1; }
+    [[ -x $root/bin/$(key Exec) ]] || { echo "no $(key Exec) in $prefix/bin"; exit 1; }
+    # The working folder holds every picture and sound of the build.
+    for file in "$build"/imm/*.jpg "$build"/wav/*.wav; do
+        cmp -s "$file" "$stage$prefix$(key Path)/${file#"$build"/}" ||
+            { echo "missing or changed in Path: ${file#"$build"/}"; exit 1; }
+    done
+    icons=("$root"/share/icons/hicolor/*/apps/"$(key Icon)".png)
+    ((${#icons[@]} >= 4)) || { echo "too few icon sizes: ${icons[*]}"; exit 1; }
+    for icon in "${icons[@]}"; do
+        size=$(basename "$(dirname "$(dirname "$icon")")")
+        [[ $(identify -format '%wx%h' "$icon") == "$size" ]] || { echo "$icon is not $size"; exit 1; }
+    done
+done
+echo "desktop entry, metainfo and icons valid at both prefixes"

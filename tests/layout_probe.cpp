@@ -1,0 +1,67 @@
+// Lays out both windows and describes every control on them, one line each, so that a suite can
+// compare the layout at different display scales. Run from a build folder.
+#include "main_window.h"
+
+#include "controls.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QTextStream>
+
+namespace {
+
+// Whether the control's caption shows whole, as it is drawn.
+bool textFits(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        const QRect needed = label->fontMetrics().boundingRect(
+            label->contentsRect(), Qt::TextWordWrap | label->alignment(), label->text());
+        return label->contentsRect().contains(needed);
+    }
+    if (const auto *button = qobject_cast<const QPushButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QRect needed = button->fontMetrics().boundingRect(
+            contents, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+        return contents.contains(needed);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Form1 form;
+    form.show();
+    // The power button's widest caption.
+    for (int tick = 0; tick < 10; ++tick)
+        form.Timer1_Timer();
+    form.mnu1_Click();
+
+    QTextStream out(stdout);
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName().isEmpty() || !window->isVisible())
+            continue;
+        out << window->objectName() << "/window 0 0 " << window->width() << ' ' << window->height()
+            << ' ' << window->devicePixelRatioF() << " 1 0 0 0\n";
+        const QWidget *surface = window->findChild<Surface *>();
+        for (const QWidget *control :
+             surface->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const auto *picture = qobject_cast<const PictureBox *>(control);
+            const QImage image = picture ? picture->picture() : QImage();
+            const QRect box = control->geometry();
+            out << window->objectName() << '/' << control->objectName() << ' ' << box.x() << ' '
+                << box.y() << ' ' << box.width() << ' ' << box.height() << ' '
+                << control->devicePixelRatioF() << ' ' << int(textFits(control)) << ' '
+                << image.width() << ' ' << image.height() << ' ' << image.devicePixelRatio()
+                << '\n';
+        }
+    }
+    return 0;
+}
