@@ -13,4 +13,6 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppre
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPUGNARO_SANITIZE=ON ${PUGNARO_CMAKE_ARGS:-}
 cmake --build build-sanitize --parallel "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure --timeout 1200
+# The packaging tests build and install the release package; they say nothing about memory.
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure --timeout 1200 \
+    --label-exclude packaging
