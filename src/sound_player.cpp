@@ -102,7 +102,8 @@ void SoundDevice::open()
 {
     const QFileInfo info(m_file);
     if (!info.isFile()) {
-        fail(info.exists() ? QStringLiteral("it is not a file") : QStringLiteral("file not found"));
+        fail(info.exists() ? QStringLiteral("it is a folder, not a file")
+                           : QStringLiteral("the file does not exist"));
         return;
     }
     if (const QString problem = wavProblem(m_file); !problem.isEmpty()) {

@@ -102,7 +102,7 @@ healed=$(differing aiming healed)
 echo "pixels changed by the punch: $punched, left after healing: $healed"
 ((punched > 5000)) || fail "the punch showed no other picture"
 ((healed < 2000)) || fail "healing did not bring the intact picture back"
-! grep -E 'Cannot load|file not found' "$work/game.log" || fail "data missing in $path"
+! grep -E 'Cannot load|does not exist|There is no' "$work/game.log" || fail "data missing in $path"
 
 kill "$game"
 wait "$game" 2>/dev/null || true

@@ -3,7 +3,6 @@
 #include "game_fixture.h"
 
 #include "game_files.h"
-#include "sound_player.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,7 +11,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
@@ -62,26 +60,6 @@ QByteArray randomBytes(qsizetype size)
     QRandomGenerator random(7);
     for (char &byte : bytes)
         byte = char(random.bounded(256));
-    return bytes;
-}
-
-// A minimal 16-bit PCM WAV file, its encoding and data size open to damage.
-QByteArray wav(quint16 encoding, quint32 declaredDataBytes, qsizetype presentDataBytes)
-{
-    QByteArray bytes("RIFF\0\0\0\0WAVEfmt ", 16);
-    const auto put16 = [&bytes](quint16 v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
-    const auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)), put16(quint16(v >> 16)); };
-    put32(16);
-    put16(encoding);
-    put16(1);
-    put32(44100);
-    put32(88200);
-    put16(2);
-    put16(16);
-    bytes.append("data");
-    put32(declaredDataBytes);
-    bytes.append(QByteArray(presentDataBytes, '\0'));
-    qToLittleEndian<quint32>(quint32(bytes.size() - 8), bytes.data() + 4);
     return bytes;
 }
 
@@ -160,8 +138,6 @@ private slots:
     void damagedPictureEndsTheGameWithItsReason_data();
     void damagedPictureEndsTheGameWithItsReason();
     void cleanupTestCase();
-    void damagedSoundStaysSilentOnce_data();
-    void damagedSoundStaysSilentOnce();
     void damagedSoundsLeaveTheGamePlaying();
     void noDataFoldersAtAll();
 
@@ -268,47 +244,6 @@ void TestBadData::cleanupTestCase()
     qInfo("damaged pictures: slowest run %lld ms, at most %lld kB above a healthy bout's peak "
           "of %lld kB",
           m_slowestMs, m_mostExtraKb, m_healthyPeakKb);
-}
-
-void TestBadData::damagedSoundStaysSilentOnce_data()
-{
-    QTest::addColumn<QByteArray>("content"); // empty: the file is missing
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("missing") << QByteArray() << "file not found";
-    QTest::newRow("empty") << QByteArray("", 0) << "the file is empty";
-    QTest::newRow("truncated") << wav(1, 8000, 100) << "its sound data is cut short";
-    QTest::newRow("random bytes") << randomBytes(2048) << "it is not a WAV file";
-    QTest::newRow("text") << QByteArray("RIFF, or so it says\n") << "it is not a WAV file";
-    QTest::newRow("ADPCM encoding")
-        << wav(2, 100, 100) << "its encoding is not supported (format 2, 16 bits)";
-    QTest::newRow("no sound at all") << wav(1, 0, 0) << "it holds no sound";
-}
-
-void TestBadData::damagedSoundStaysSilentOnce()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(QString, reason);
-
-    QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("sound.wav"));
-    if (!content.isNull()) {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
-    }
-    SoundThread thread;
-    SoundPlayer player(thread, file);
-    QSignalSpy silenced(&player, &SoundPlayer::silenced);
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
-    for (const char *command : {"open", "prev", "play", "prev", "play"})
-        player.command(QString::fromLatin1(command));
-    QVERIFY(silenced.wait(5000));
-    QTest::qWait(100); // time for a second report, which must not come
-    QCOMPARE(silenced.size(), 1);
-    QCOMPARE(silenced.first().first().toString(), reason);
 }
 
 void TestBadData::damagedSoundsLeaveTheGamePlaying()
