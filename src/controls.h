@@ -55,6 +55,13 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect thumb() const;
+
+    QRect m_thumbShown; // where the last paint put the thumb
 };
 
 // The surface of a window: its straight lines and outlined ovals are painted here, beneath
