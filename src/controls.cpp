@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QStylePainter>
 
 namespace {
@@ -191,6 +192,33 @@ bool Meter::event(QEvent *event)
         break;
     }
     return QScrollBar::event(event);
+}
+
+void Meter::sliderChange(SliderChange change)
+{
+    if (change != SliderValueChange || !isVisible()) {
+        QScrollBar::sliderChange(change);
+        return;
+    }
+    // A sweep step moves the thumb alone: repainting the whole bar ten times a second, and
+    // the surface beneath it, would cost more than everything else the game does meanwhile.
+    // The style draws the thumb's edges a little outside its rectangle.
+    constexpr int kEdge = 3;
+    update(QRegion(m_thumbShown.adjusted(0, -kEdge, 0, kEdge)) +
+           thumb().adjusted(0, -kEdge, 0, kEdge));
+}
+
+void Meter::paintEvent(QPaintEvent *event)
+{
+    QScrollBar::paintEvent(event);
+    m_thumbShown = thumb();
+}
+
+QRect Meter::thumb() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
 }
 
 void Surface::addLine(const QLine &line, const QColor &color)

@@ -74,10 +74,15 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect thumb() const;
+
     int m_unitsPerStep = 1;
     QString m_unit;
+    QRect m_thumbShown; // where the last paint put the thumb
 };
 
 // The surface of a window: its straight lines and outlined ovals are painted here, beneath

@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""Runs the game (A) and the empty window (B) in turns on an X server that run.sh started,
+and prints one table comparing them. Both run with PUGNARO_BENCH_PROBE set, which makes them
+print a line at the end of every paint pass (see probe.cpp)."""
+
+import argparse
+import ctypes
+import math
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+RSS_AT_S = 5.0
+CPU_SPAN_S = 10.0
+SOUND_INTERVAL_MS = 10
+SOUND_CALM_PAIRS = 100
+FROZEN_S = 2.0
+LINE_TIMEOUT_S = 5.0
+
+# What shows that a click took effect, by the named widget its paint pass includes.
+DISTANCE, POWER, HEALING = "distance", "power", "healing"
+A_CLICKS = [  # (figure, widget clicked, widget painted only once the click took effect)
+    (DISTANCE, "Command2", "Label7"),
+    (POWER, "Command1", "Picture2"),
+    (HEALING, "Picture2", "Command2"),
+]
+
+
+def now():
+    return time.clock_gettime(time.CLOCK_BOOTTIME)
+
+
+class Mouse:
+    """Real presses through the XTest extension, as the server's own input."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.dpy = self.x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise SystemExit(f"cannot open display {display}")
+
+    def click(self, x, y):
+        """Clicks at (x, y); returns the time just before the press was sent."""
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        self.x11.XSync(self.dpy, 0)
+        pressed = now()
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x11.XFlush(self.dpy)
+        return pressed
+
+
+class Program:
+    """One run of a probed program, its output lines collected as they come."""
+
+    def __init__(self, argv, cwd, log):
+        env = dict(os.environ, PUGNARO_BENCH_PROBE="1")
+        self.proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=log)
+        self.pid = self.proc.pid
+        with open(f"/proc/{self.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        self.started = int(fields[19]) / CLK_TCK  # field 22: start time after boot
+        self.lines = []
+        self.cond = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            with self.cond:
+                self.lines.append(raw.decode(errors="replace").rstrip("\n"))
+                self.cond.notify_all()
+        with self.cond:
+            self.lines.append(None)
+            self.cond.notify_all()
+
+    def wait_for(self, match, start=0, timeout=LINE_TIMEOUT_S):
+        """The index and words of the first line from index start on that match accepts."""
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            i = start
+            while True:
+                while i < len(self.lines):
+                    line = self.lines[i]
+                    if line is None:
+                        raise RuntimeError(f"pid {self.pid} ended early")
+                    words = line.split()
+                    if words and match(words):
+                        return i, words
+                    i += 1
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise RuntimeError(f"pid {self.pid}: timed out waiting")
+                self.cond.wait(left)
+
+    def paint_after(self, t, widget, start=0):
+        return self.wait_for(lambda w: w[0] == "paint" and float(w[1]) >= t and
+                             widget in w[2].split(","), start)
+
+    def tell(self, text):
+        self.proc.stdin.write(text.encode() + b"\n")
+        self.proc.stdin.flush()
+
+    def cpu_seconds(self):
+        """CPU time of every thread, from the scheduler's nanosecond counters."""
+        total = 0
+        for task in os.listdir(f"/proc/{self.pid}/task"):
+            try:
+                with open(f"/proc/{self.pid}/task/{task}/schedstat") as stat:
+                    total += int(stat.read().split()[0])
+            except FileNotFoundError:
+                pass
+        return total / 1e9
+
+    def peak_rss_mb(self):
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+        raise RuntimeError("no VmHWM")
+
+    def end(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def sleep_until(t):
+    while (left := t - now()) > 0:
+        time.sleep(min(left, 0.5))
+
+
+def run_once(kind, args, mouse, size, figures, log):
+    if kind == "A":
+        argv = [os.path.join(args.build, "bench", "bench_game")]
+    else:
+        argv = [os.path.join(args.build, "bench", "bench_empty"), *map(str, size)]
+    program = Program(argv, args.build, log)
+    try:
+        first, words = program.wait_for(lambda w: w[0] == "paint", timeout=30)
+        figures["startup"].append((float(words[1]) - program.started) * 1000)
+        places, index = {}, first + 1
+        while True:
+            index, words = program.wait_for(lambda w: w[0] != "paint", index)
+            index += 1
+            if words[:2] == ["places", "told"]:
+                break
+            if words[0] == "qt":
+                figures["qt"] = words[1]
+            elif words[0] in ("window", "widget"):
+                x, y, w, h = map(int, words[2:6])
+                places[words[1]] = (x + w // 2, y + h // 2)
+                if words[0] == "window":
+                    figures["size"] = (w, h)
+        sleep_until(program.started + RSS_AT_S)
+        figures["rss"].append(program.peak_rss_mb())
+        cpu_start, t_start = program.cpu_seconds(), now()
+        sleep_until(t_start + CPU_SPAN_S)
+        figures["cpu"].append((program.cpu_seconds() - cpu_start) / (now() - t_start) * 100)
+
+        for _ in range(args.bouts):
+            for figure, clicked, shown in A_CLICKS:
+                if kind == "B":
+                    clicked = shown = "empty"
+                if figure == POWER and kind == "A":
+                    # The power counter shows no number before its first tick.
+                    program.paint_after(now(), "Command1", index)
+                mark = len(program.lines)
+                pressed = mouse.click(*places[clicked])
+                index, words = program.paint_after(pressed, shown, mark)
+                figures[figure].append((float(words[1]) - pressed) * 1000)
+                index += 1
+            time.sleep(0.05)
+
+        if kind == "A":
+            for state, count in (("calm", SOUND_CALM_PAIRS),
+                                 ("frozen", int(FROZEN_S * 1000 / SOUND_INTERVAL_MS))):
+                if state == "frozen":
+                    os.kill(args.sound_server, signal.SIGSTOP)
+                try:
+                    mark = len(program.lines)
+                    program.tell(f"pairs {count} {SOUND_INTERVAL_MS}")
+                    done, _ = program.wait_for(lambda w: w[:2] == ["pairs", "done"], mark,
+                                               timeout=FROZEN_S + 10)
+                finally:
+                    if state == "frozen":
+                        os.kill(args.sound_server, signal.SIGCONT)
+                with program.cond:
+                    figures["sound_" + state] += [float(line.split()[1]) / 1000
+                                                  for line in program.lines[mark:done]
+                                                  if line.startswith("pair ")]
+    finally:
+        program.end()
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, max(0, math.ceil(p / 100 * len(ordered)) - 1))]
+
+
+def spread(values, digits):
+    return (f"{statistics.median(values):.{digits}f} "
+            f"({min(values):.{digits}f}..{max(values):.{digits}f})")
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}" if b > 0 else "-"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--display", required=True)
+    parser.add_argument("--sound-server", type=int, required=True, help="its pid")
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--responses", type=int, default=200)
+    parser.add_argument("--log", required=True)
+    args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
+    args.bouts = math.ceil(args.responses / args.runs)
+
+    mouse = Mouse(args.display)
+    figures = {kind: {name: [] for name in ("startup", "rss", "cpu", DISTANCE, POWER, HEALING,
+                                           "sound_calm", "sound_frozen")}
+               for kind in "AB"}
+    size = None
+    with open(args.log, "ab") as log:
+        for i in range(args.runs):
+            for kind in "AB":
+                print(f"run {i + 1}/{args.runs} {kind}", file=sys.stderr, flush=True)
+                run_once(kind, args, mouse, size, figures[kind], log)
+                if kind == "A":
+                    size = figures["A"]["size"]
+
+    a, b = figures["A"], figures["B"]
+    rows = [("figure", "A: game", "B: empty window", "A/B")]
+    rows.append(("start-up, ms: median (min..max)", spread(a["startup"], 1),
+                 spread(b["startup"], 1),
+                 ratio(statistics.median(a["startup"]), statistics.median(b["startup"]))))
+    rows.append(("peak RSS after 5 s, MB", spread(a["rss"], 1), spread(b["rss"], 1),
+                 f"{ratio(statistics.median(a['rss']), statistics.median(b['rss']))} "
+                 f"(+{statistics.median(a['rss']) - statistics.median(b['rss']):.1f} MB)"))
+    rows.append(("CPU while aiming, % of a core", spread(a["cpu"], 2), spread(b["cpu"], 2),
+                 ratio(statistics.median(a["cpu"]), statistics.median(b["cpu"]))))
+    for figure in (DISTANCE, POWER, HEALING):
+        cells = [f"{percentile(x[figure], 50):.1f} / {percentile(x[figure], 99):.1f}"
+                 for x in (a, b)]
+        rows.append((f"{figure} click to paint, ms: p50 / p99 (n={len(a[figure])})", *cells,
+                     ratio(percentile(a[figure], 99), percentile(b[figure], 99)) + " (p99)"))
+    for state in ("calm", "frozen"):
+        values = a["sound_" + state]
+        rows.append((f"prev+play pair, ms, server {state}: p50 / max (n={len(values)})",
+                     f"{percentile(values, 50):.3f} / {max(values):.3f}", "-", "-"))
+    widths = [max(len(row[i]) for row in rows) for i in range(4)]
+    print()
+    for n, row in enumerate(rows):
+        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+        if n == 0:
+            print("  ".join("-" * width for width in widths))
+    with open("/proc/cpuinfo") as cpuinfo:
+        model = next((line.split(":", 1)[1].strip() for line in cpuinfo
+                      if line.startswith("model name")), "unknown CPU")
+    print(f"\nMachine: {os.cpu_count()} cores ({model}), Qt {a.get('qt', '?')}, "
+          f"{args.runs} runs each, A B alternating, window {size[0]}x{size[1]}")
+
+
+if __name__ == "__main__":
+    main()
