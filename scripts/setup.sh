@@ -12,18 +12,7 @@ packages=(
     # headless X server with mouse and screenshots to play the installed game.
     desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick
 )
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=()
-    ((EUID == 0)) || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+./scripts/install-packages.sh "${packages[@]}"
 
 cmake -S . -B build ${PUGNARO_CMAKE_ARGS:-}
 cmake --build build --parallel "$(nproc)"
