@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 #include <utility>
@@ -14,7 +15,8 @@
 // Watches a program from inside for the benchmark, and only when PUGNARO_BENCH_PROBE is set:
 // prints "paint <time> <names>" when a paint pass has reached the window system, with the
 // named widgets it painted, and on the first one "window" and "widget" lines with where
-// things are on screen.
+// things are on screen. With PUGNARO_BENCH_PROBE=first-paint the program ends right after its
+// first paint pass, for profiling its start-up alone.
 
 namespace {
 
@@ -74,6 +76,8 @@ private:
                     sayPlace("widget", widget);
         }
         probeSay("places told");
+        if (qgetenv("PUGNARO_BENCH_PROBE") == "first-paint")
+            std::_Exit(0);
     }
 
     static void sayPlace(const QByteArray &what, const QWidget *widget)

@@ -12,7 +12,8 @@ set(PUGNARO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pugnaro)
 
 target_compile_definitions(pugnaro PRIVATE PUGNARO_APP_ID="${PUGNARO_APP_ID}")
 
-install(TARGETS pugnaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pugnaro RUNTIME DESTINATION bin)
+install(TARGETS pugnaro_sound LIBRARY DESTINATION ${PUGNARO_MODULE_DIR})
 foreach(file IN LISTS GAME_DATA)
     file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${file})
     get_filename_component(folder ${relative} DIRECTORY)

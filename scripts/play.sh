@@ -3,4 +3,4 @@
 set -euo pipefail
 "$(dirname "$0")/setup.sh"
 cd "$(dirname "$0")/../build"
-exec ./pugnaro
+exec ./bin/pugnaro

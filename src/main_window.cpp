@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -120,7 +121,9 @@ Form1::~Form1() = default;
 
 void Form1::buildMenu()
 {
-    menuBar()->setNativeMenuBar(false);
+    // The menu belongs to the window's own layout, never to a desktop's global menu. Saying so
+    // before the bar exists also spares the bar asking the desktop for one at start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     mnu1 = menuBar()->addAction(tr("About"));
     mnu1->setObjectName(QStringLiteral("mnu1"));
     mnu2 = menuBar()->addAction(tr("EXIT"));
@@ -335,8 +338,21 @@ void Form1::showEvent(QShowEvent *event)
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
+        windowHandle()->installEventFilter(this);
     }
     QMainWindow::showEvent(event);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued behind this exposure, which paints the first frame.
+        QMetaObject::invokeMethod(
+            this, [this] { m_soundThread.start(); }, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

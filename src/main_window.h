@@ -48,6 +48,7 @@ protected:
     // The sound players open once, just before the window is first shown.
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ResolvePunch();
@@ -60,7 +61,9 @@ private:
     bout::Values v;
     FailureHandler m_fail = endWithError;
     bool m_loaded = false;
-    SoundThread m_soundThread;
+    // Started once the first frame is up: loading the sound system beside the first paint
+    // would hold the window back.
+    SoundThread m_soundThread{SoundThread::Start::Later};
 
     Surface *m_surface = nullptr;
     SoundPlayer *MMControl1 = nullptr;

@@ -1,12 +1,14 @@
 #include "sound_player.h"
 
-#include <QAudioDevice>
+#include "sound_output.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 #include <QtEndian>
+
+#include <dlfcn.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -71,9 +73,31 @@ QString wavProblem(const QString &path)
                      : QStringLiteral("it has no format header");
 }
 
+struct SoundModule
+{
+    OpenSoundOutput open = nullptr;
+    QString error;
+};
+
+// Loaded once, by the first "open", and kept for the program's life.
+const SoundModule &soundModule()
+{
+    static const SoundModule module = [] {
+        SoundModule loaded;
+        void *library = dlopen(kSoundModule, RTLD_NOW | RTLD_LOCAL);
+        if (library)
+            loaded.open = reinterpret_cast<OpenSoundOutput>(dlsym(library, kOpenSoundOutputSymbol));
+        if (!loaded.open)
+            loaded.error = QString::fromLocal8Bit(dlerror());
+        return loaded;
+    }();
+    return module;
+}
+
 } // namespace
 
-// The half of a player that lives on the sound thread and touches the sound system.
+// The half of a player that lives on the sound thread. It checks the file itself, and leaves
+// the sound system to an output from the sound module.
 class SoundDevice : public QObject
 {
     Q_OBJECT
@@ -89,12 +113,9 @@ signals:
 
 private:
     void fail(const QString &reason);
-    QSoundEffect *newEffect();
 
     QString m_file;
-    QUrl m_source;
-    QSoundEffect *m_decoded = nullptr;
-    QSoundEffect *m_voice = nullptr;
+    std::unique_ptr<SoundOutput> m_output;
     bool m_failed = false;
 };
 
@@ -110,48 +131,25 @@ void SoundDevice::open()
         fail(problem);
         return;
     }
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        fail(QStringLiteral("no sound output device"));
+    const SoundModule &module = soundModule();
+    if (!module.open) {
+        fail(QStringLiteral("the sound system cannot be loaded (%1)").arg(module.error));
         return;
     }
-    m_source = QUrl::fromLocalFile(info.absoluteFilePath());
-    // Kept loaded for the program's life so that Qt's sample cache holds the decoded sound, and
-    // every fresh voice starts at once.
-    m_decoded = newEffect();
+    m_output.reset(
+        module.open(info.absoluteFilePath(), [this](const QString &reason) { fail(reason); }));
 }
 
 void SoundDevice::rewind()
 {
-    // A fresh voice per play is the reliable way to start from the first sample: a reused
-    // effect goes silent after a few plays and replays a scrap of the old sound first.
-    delete std::exchange(m_voice, nullptr);
+    if (m_output)
+        m_output->rewind();
 }
 
 void SoundDevice::play()
 {
-    if (m_failed || !m_decoded || m_voice)
-        return;
-    QSoundEffect *voice = newEffect();
-    m_voice = voice;
-    connect(voice, &QSoundEffect::playingChanged, this, [this, voice] {
-        if (voice->isPlaying())
-            return;
-        if (m_voice == voice)
-            m_voice = nullptr;
-        voice->deleteLater();
-    });
-    voice->play();
-}
-
-QSoundEffect *SoundDevice::newEffect()
-{
-    auto *effect = new QSoundEffect(this);
-    connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
-        if (effect->status() == QSoundEffect::Error)
-            fail(QStringLiteral("not a playable WAV file"));
-    });
-    effect->setSource(m_source);
-    return effect;
+    if (m_output && !m_failed)
+        m_output->play();
 }
 
 void SoundDevice::fail(const QString &reason)
@@ -161,24 +159,42 @@ void SoundDevice::fail(const QString &reason)
     emit failed(reason);
 }
 
-SoundThread::SoundThread()
+SoundThread::SoundThread(Start start)
 {
     m_thread.setObjectName(QStringLiteral("sound"));
-    m_thread.start();
+    if (start == Start::Now)
+        this->start();
 }
 
 SoundThread::~SoundThread()
 {
-    m_thread.quit();
-    m_thread.wait();
+    if (m_thread.isRunning()) {
+        m_thread.quit();
+        m_thread.wait();
+    } else if (!m_thread.isFinished()) {
+        // Never started: nothing else can reach its objects now.
+        qDeleteAll(m_adopted);
+    }
+}
+
+void SoundThread::start()
+{
+    if (!m_thread.isRunning() && !m_thread.isFinished())
+        m_thread.start();
+}
+
+void SoundThread::adopt(QObject *object)
+{
+    object->moveToThread(&m_thread);
+    // Deleted on the thread as it ends, once no command can come any more.
+    QObject::connect(&m_thread, &QThread::finished, object, &QObject::deleteLater);
+    m_adopted << object;
 }
 
 SoundPlayer::SoundPlayer(SoundThread &soundThread, const QString &file, QObject *parent)
     : QObject(parent), m_file(file), m_device(new SoundDevice(file))
 {
-    m_device->moveToThread(soundThread.thread());
-    // The device goes with its thread, wherever this player is at that time.
-    connect(soundThread.thread(), &QThread::finished, m_device, &QObject::deleteLater);
+    soundThread.adopt(m_device);
     connect(m_device, &SoundDevice::failed, this, [this](const QString &reason) {
         qWarning("Sound \"%s\" stays silent: %s.", qUtf8Printable(m_file), qUtf8Printable(reason));
         emit silenced(reason);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -7,19 +8,28 @@
 class SoundDevice;
 
 // The thread every sound object lives on, so that no call into the sound system can stall the
-// window. Stopped and joined when destroyed.
+// window. Commands given before it starts wait for it. Stopped and joined when destroyed.
 class SoundThread
 {
 public:
-    SoundThread();
+    enum class Start
+    {
+        Now,
+        Later
+    };
+    explicit SoundThread(Start start = Start::Now);
     ~SoundThread();
     SoundThread(const SoundThread &) = delete;
     SoundThread &operator=(const SoundThread &) = delete;
 
-    QThread *thread() { return &m_thread; }
+    // Starts it, unless it runs already.
+    void start();
+    // Moves an object without a parent onto the thread, which deletes it in the end.
+    void adopt(QObject *object);
 
 private:
     QThread m_thread;
+    QList<QObject *> m_adopted;
 };
 
 // Plays one WAV file in the background, driven by the commands "open" (once, before anything

@@ -103,6 +103,7 @@ echo "pixels changed by the punch: $punched, left after healing: $healed"
 ((punched > 5000)) || fail "the punch showed no other picture"
 ((healed < 2000)) || fail "healing did not bring the intact picture back"
 ! grep -E 'Cannot load|does not exist|There is no' "$work/game.log" || fail "data missing in $path"
+! grep 'sound system cannot be loaded' "$work/game.log" || fail "no sound module"
 
 kill "$game"
 wait "$game" 2>/dev/null || true

@@ -1,4 +1,5 @@
 #include "controls.h"
+#include "game_files.h"
 #include "game_fixture.h"
 #include "main_window.h"
 
@@ -47,6 +48,7 @@ private slots:
     void unreadablePictureEndsTheProgram();
     void exitEndsTheProgram_data();
     void exitEndsTheProgram();
+    void soundsOpenOnceTheWindowIsUp();
 };
 
 void TestMainWindow::startLayout_data()
@@ -499,4 +501,30 @@ void TestMainWindow::exitEndsTheProgram()
 }
 
 QTEST_MAIN(TestMainWindow)
+void TestMainWindow::soundsOpenOnceTheWindowIsUp()
+{
+    // A player reports a missing file as it opens it, which shows when the opening happens.
+    GameFolder folder;
+    for (const char *sound : {files::kPunchSound, files::kHealingSound})
+        folder.remove(QString::fromLatin1(sound));
+    Form1 form;
+    int silenced = 0;
+    for (SoundPlayer *player : form.findChildren<SoundPlayer *>())
+        connect(player, &SoundPlayer::silenced, &form, [&silenced] { ++silenced; });
+    for (const char *sound : {files::kPunchSound, files::kHealingSound})
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Sound \"%1\" stays silent: the file does "
+                                                       "not exist.")
+                                            .arg(QString::fromLatin1(sound))));
+
+    form.Form_Load();
+    QTest::qWait(300);
+    QCOMPARE(silenced, 0); // commanded, but held back until the window is up
+
+    form.show();
+    QTRY_COMPARE(silenced, 2);
+    QTest::qWait(100);
+    QCOMPARE(silenced, 2); // opened again as the window showed, yet each reported once
+}
+
 #include "tst_main_window.moc"

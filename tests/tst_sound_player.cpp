@@ -38,6 +38,7 @@ class TestSoundPlayer : public QObject
 private slots:
     void unusableFileSilencesOnce_data();
     void unusableFileSilencesOnce();
+    void playableFileReachesTheSoundSystem();
     void commandsAreTakenInOrder();
     void unknownCommandIsRefused();
 };
@@ -85,6 +86,19 @@ void TestSoundPlayer::unusableFileSilencesOnce()
     QTest::qWait(100); // time for a second report, which must not come
     QCOMPARE(silenced.size(), 1);
     QCOMPARE(silenced.first().first().toString(), reason);
+}
+
+void TestSoundPlayer::playableFileReachesTheSoundSystem()
+{
+    // The sound system lives in a module of its own: only once it is loaded can a player play,
+    // or learn that there is no device to play on. With a device, no report comes at all.
+    SoundThread thread;
+    SoundPlayer player(thread, QStringLiteral("wav/cricca.wav"));
+    QSignalSpy silenced(&player, &SoundPlayer::silenced);
+    for (const char *command : {"open", "prev", "play"})
+        player.command(QString::fromLatin1(command));
+    if (silenced.wait(2000))
+        QCOMPARE(silenced.first().first().toString(), QStringLiteral("no sound output device"));
 }
 
 void TestSoundPlayer::commandsAreTakenInOrder()
