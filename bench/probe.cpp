@@ -43,11 +43,12 @@ protected:
             return false;
         case QEvent::Expose:
         case QEvent::UpdateRequest:
-            // Paint passes run, and flush, inside these: deliver it here to see its end.
+            // Paint passes run, and flush, inside these: deliver it here to see its end, through
+            // the receiver's own event filters too, as the program itself may watch for them.
             if (m_depth > 0)
                 return false;
             ++m_depth;
-            watched->event(event);
+            QCoreApplication::sendEvent(watched, event);
             --m_depth;
             if (!m_painted.isEmpty())
                 reportPass();
