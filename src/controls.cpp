@@ -153,6 +153,8 @@ Meter::Meter(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
 {
     installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
+    // The style fills the whole bar, so a sweep step need not repaint the surface beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // A thumb one step tall, so the meter reads as a position rather than a page.
     setSingleStep(1);
     setPageStep(1);

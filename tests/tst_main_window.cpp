@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +44,7 @@ private slots:
     void sweepAfterHealing();
     void sweepStaysInRangeThroughRandomBouts();
     void sweepMovesAtItsPaceAndFreezes();
+    void sweepLeavesNoTrace();
     void unreadablePictureIsReported_data();
     void unreadablePictureIsReported();
     void unreadablePictureEndsTheProgram();
@@ -417,6 +419,31 @@ void TestMainWindow::sweepMovesAtItsPaceAndFreezes()
     QTest::qWait(400);
     QCOMPARE(game.meter->value(), frozenAt);
     QCOMPARE(game.values().barr, frozenAt);
+}
+
+void TestMainWindow::sweepLeavesNoTrace()
+{
+    // A sweep step repaints only where the thumb was and is. What the screen then holds must
+    // match a whole fresh paint of the window, at every place the thumb passes.
+    Game game;
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    QScreen *screen = game.form.screen();
+    const QRect meter(game.meter->mapTo(&game.form, QPoint(0, 0)), game.meter->size());
+    for (int step = 0; step < 2 * (bout::kMeterMax - bout::kMeterMin); ++step) {
+        game.tickSweep(1);
+        QCoreApplication::sendPostedEvents(); // the partial repaint, on the screen at once
+        const QPixmap screenShot = screen->grabWindow(game.form.winId());
+        const qreal scale = screenShot.devicePixelRatio(); // the shot is in device pixels
+        if (screenShot.size() != (QSizeF(game.form.size()) * scale).toSize())
+            QSKIP("this platform's screen shots do not cover the window at this scale");
+        const QImage shown = screenShot.toImage().copy(
+            QRectF(QPointF(meter.topLeft()) * scale, QSizeF(meter.size()) * scale).toRect());
+        const QImage fresh = game.form.grab(meter).toImage();
+        QVERIFY2(shown.convertToFormat(QImage::Format_RGB32) ==
+                     fresh.convertToFormat(QImage::Format_RGB32),
+                 qPrintable(
+                     QStringLiteral("at step %1, meter at %2").arg(step).arg(game.meter->value())));
+    }
 }
 
 void TestMainWindow::unreadablePictureIsReported_data()
