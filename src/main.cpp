@@ -47,6 +47,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QString::fromLatin1(appearance::kGameTitle));
+    // Every window of the game, message boxes included, in the layout's face; nothing then
+    // loads the desktop's default face beside it.
+    QApplication::setFont(appearance::uiFont());
     warnAboutMissingDataFolders();
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PUGNARO_APP_ID));
