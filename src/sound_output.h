@@ -19,8 +19,7 @@ public:
 // Told at most once why the sound cannot be played; may come after the output was opened.
 using SoundFailure = std::function<void(const QString &reason)>;
 
-// The module, found through the program's run-time library path, and its one entry point.
-inline constexpr char kSoundModule[] = "libpugnaro_sound.so";
+// The module's one entry point.
 inline constexpr char kOpenSoundOutputSymbol[] = "pugnaroOpenSoundOutput";
 
 // An output for a WAV file already checked as playable, given by its absolute path, for use on

@@ -2,6 +2,8 @@
 
 #include "sound_output.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -79,12 +81,21 @@ struct SoundModule
     QString error;
 };
 
-// Loaded once, by the first "open", and kept for the program's life.
-const SoundModule &soundModule()
+// Beside the program, at the same place relative to it in the build folder and installed. The
+// path is the program's own rather than a library search path, which a sanitizer's interposed
+// loader would not honour.
+QString soundModulePath()
 {
-    static const SoundModule module = [] {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' +
+                           QLatin1String(PUGNARO_SOUND_MODULE));
+}
+
+// Loaded once, by the first "open", and kept for the program's life.
+const SoundModule &soundModule(const QString &path)
+{
+    static const SoundModule module = [&path] {
         SoundModule loaded;
-        void *library = dlopen(kSoundModule, RTLD_NOW | RTLD_LOCAL);
+        void *library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (library)
             loaded.open = reinterpret_cast<OpenSoundOutput>(dlsym(library, kOpenSoundOutputSymbol));
         if (!loaded.open)
@@ -102,7 +113,10 @@ class SoundDevice : public QObject
 {
     Q_OBJECT
 public:
-    explicit SoundDevice(const QString &file) : m_file(file) {}
+    SoundDevice(const QString &file, const QString &modulePath)
+        : m_file(file), m_modulePath(modulePath)
+    {
+    }
 
     void open();
     void rewind();
@@ -115,6 +129,7 @@ private:
     void fail(const QString &reason);
 
     QString m_file;
+    QString m_modulePath;
     std::unique_ptr<SoundOutput> m_output;
     bool m_failed = false;
 };
@@ -131,7 +146,7 @@ void SoundDevice::open()
         fail(problem);
         return;
     }
-    const SoundModule &module = soundModule();
+    const SoundModule &module = soundModule(m_modulePath);
     if (!module.open) {
         fail(QStringLiteral("the sound system cannot be loaded (%1)").arg(module.error));
         return;
@@ -159,40 +174,59 @@ void SoundDevice::fail(const QString &reason)
     emit failed(reason);
 }
 
-SoundThread::SoundThread(Start start)
+// The sound thread's event loop. As it ends, it deletes its objects on the thread itself, so
+// that whatever their deletion hands back to the thread for later, such as the parts of a sound
+// effect that was playing, is still deleted as the thread finishes.
+class SoundThread::Loop : public QThread
 {
-    m_thread.setObjectName(QStringLiteral("sound"));
+public:
+    void adopt(QObject *object) { m_adopted << object; }
+
+    // Also for a loop that never started, once nothing else can reach its objects.
+    void deleteAdopted() { qDeleteAll(std::exchange(m_adopted, {})); }
+
+protected:
+    void run() override
+    {
+        exec();
+        deleteAdopted();
+    }
+
+private:
+    QList<QObject *> m_adopted;
+};
+
+SoundThread::SoundThread(Start start) : m_thread(std::make_unique<Loop>())
+{
+    m_thread->setObjectName(QStringLiteral("sound"));
     if (start == Start::Now)
         this->start();
 }
 
 SoundThread::~SoundThread()
 {
-    if (m_thread.isRunning()) {
-        m_thread.quit();
-        m_thread.wait();
-    } else if (!m_thread.isFinished()) {
-        // Never started: nothing else can reach its objects now.
-        qDeleteAll(m_adopted);
+    if (m_thread->isRunning()) {
+        m_thread->quit();
+        m_thread->wait();
+    } else if (!m_thread->isFinished()) {
+        m_thread->deleteAdopted();
     }
 }
 
 void SoundThread::start()
 {
-    if (!m_thread.isRunning() && !m_thread.isFinished())
-        m_thread.start();
+    if (!m_thread->isRunning() && !m_thread->isFinished())
+        m_thread->start();
 }
 
 void SoundThread::adopt(QObject *object)
 {
-    object->moveToThread(&m_thread);
-    // Deleted on the thread as it ends, once no command can come any more.
-    QObject::connect(&m_thread, &QThread::finished, object, &QObject::deleteLater);
-    m_adopted << object;
+    object->moveToThread(m_thread.get());
+    m_thread->adopt(object);
 }
 
 SoundPlayer::SoundPlayer(SoundThread &soundThread, const QString &file, QObject *parent)
-    : QObject(parent), m_file(file), m_device(new SoundDevice(file))
+    : QObject(parent), m_file(file), m_device(new SoundDevice(file, soundModulePath()))
 {
     soundThread.adopt(m_device);
     connect(m_device, &SoundDevice::failed, this, [this](const QString &reason) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QThread>
 
+#include <memory>
+
 class SoundDevice;
 
 // The thread every sound object lives on, so that no call into the sound system can stall the
@@ -28,8 +30,8 @@ public:
     void adopt(QObject *object);
 
 private:
-    QThread m_thread;
-    QList<QObject *> m_adopted;
+    class Loop;
+    std::unique_ptr<Loop> m_thread;
 };
 
 // Plays one WAV file in the background, driven by the commands "open" (once, before anything
