@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the game (A) and the empty window (B) in turns on an X server that run.sh started,
-and prints one table comparing them. Both run with PUGNARO_BENCH_PROBE set, which makes them
+and prints one table comparing them. For the CPU figure it also runs the empty window with a
+small patch repainted ten times a second (C), the toolkit's floor for a sweeping meter. Both run with PUGNARO_BENCH_PROBE set, which makes them
 print a line at the end of every paint pass (see probe.cpp)."""
 
 import argparse
@@ -21,6 +22,7 @@ SOUND_INTERVAL_MS = 10
 SOUND_CALM_PAIRS = 100
 FROZEN_S = 2.0
 LINE_TIMEOUT_S = 5.0
+FLOOR_RUNS = 5
 
 # What shows that a click took effect, by the named widget its paint pass includes.
 DISTANCE, POWER, HEALING = "distance", "power", "healing"
@@ -147,6 +149,8 @@ def run_once(kind, args, mouse, size, figures, log):
         argv = [os.path.join(args.build, "bench", "bench_game")]
     else:
         argv = [os.path.join(args.build, "bench", "bench_empty"), *map(str, size)]
+        if kind == "C":
+            argv.append("ticking")
     program = Program(argv, args.build, log)
     try:
         first, words = program.wait_for(lambda w: w[0] == "paint", timeout=30)
@@ -169,6 +173,8 @@ def run_once(kind, args, mouse, size, figures, log):
         cpu_start, t_start = program.cpu_seconds(), now()
         sleep_until(t_start + CPU_SPAN_S)
         figures["cpu"].append((program.cpu_seconds() - cpu_start) / (now() - t_start) * 100)
+        if kind == "C":
+            return
 
         for _ in range(args.bouts):
             for figure, clicked, shown in A_CLICKS:
@@ -234,17 +240,17 @@ def main():
     mouse = Mouse(args.display)
     figures = {kind: {name: [] for name in ("startup", "rss", "cpu", DISTANCE, POWER, HEALING,
                                            "sound_calm", "sound_frozen")}
-               for kind in "AB"}
+               for kind in "ABC"}
     size = None
     with open(args.log, "ab") as log:
         for i in range(args.runs):
-            for kind in "AB":
+            for kind in "ABC" if i < FLOOR_RUNS else "AB":
                 print(f"run {i + 1}/{args.runs} {kind}", file=sys.stderr, flush=True)
                 run_once(kind, args, mouse, size, figures[kind], log)
                 if kind == "A":
                     size = figures["A"]["size"]
 
-    a, b = figures["A"], figures["B"]
+    a, b, c = figures["A"], figures["B"], figures["C"]
     rows = [("figure", "A: game", "B: empty window", "A/B")]
     rows.append(("start-up, ms: median (min..max)", spread(a["startup"], 1),
                  spread(b["startup"], 1),
@@ -254,6 +260,9 @@ def main():
                  f"(+{statistics.median(a['rss']) - statistics.median(b['rss']):.1f} MB)"))
     rows.append(("CPU while aiming, % of a core", spread(a["cpu"], 2), spread(b["cpu"], 2),
                  ratio(statistics.median(a["cpu"]), statistics.median(b["cpu"]))))
+    rows.append((f"  C: B repainting a patch 10 times a second (n={len(c['cpu'])})", "-",
+                 spread(c["cpu"], 2),
+                 ratio(statistics.median(a["cpu"]), statistics.median(c["cpu"])) + " (A/C)"))
     for figure in (DISTANCE, POWER, HEALING):
         cells = [f"{percentile(x[figure], 50):.1f} / {percentile(x[figure], 99):.1f}"
                  for x in (a, b)]
