@@ -16,7 +16,7 @@ public:
     virtual void play() = 0;
 };
 
-// Told at most once why the sound cannot be played; may come after the output was opened.
+// Why the sound cannot be played. It may come after the output was opened, and more than once.
 using SoundFailure = std::function<void(const QString &reason)>;
 
 // The module's one entry point.
