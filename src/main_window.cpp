@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 
@@ -350,9 +351,30 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         watched->removeEventFilter(this);
         // Queued behind this exposure, which paints the first frame.
         QMetaObject::invokeMethod(
-            this, [this] { m_soundThread.start(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                m_soundThread.start();
+                prepareLaterControls();
+            },
+            Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Each first costs more than the ones after it: a face looked up, picture readers loaded, a
+// control's look worked out. Done here, out of sight while the player aims, none of it falls on
+// the player's first clicks.
+void Form1::prepareLaterControls()
+{
+    QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
+    for (QWidget *later : std::initializer_list<QWidget *>{Label7, Command1, Picture2})
+        later->render(&scratch);
+    QPainter painter(&scratch);
+    painter.setFont(Command1->font());
+    painter.drawText(scratch.rect(), QStringLiteral("0123456789")); // the counter's digits
+    painter.end();
+    QString unused;
+    readPicture(QString::fromLatin1(kBuiltInPortrait), &unused); // the way a punch reads one
 }
 
 void Form1::closeEvent(QCloseEvent *event)

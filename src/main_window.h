@@ -52,6 +52,7 @@ protected:
 
 private:
     void ResolvePunch();
+    void prepareLaterControls();
     bool loadPicture1(const QString &path);
     void buildControls();
     void buildMenu();
