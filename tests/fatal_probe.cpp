@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -64,6 +65,12 @@ int main(int argc, char *argv[])
     closer.start(10);
 
     QTimer::singleShot(0, &form, [&form, picture] {
+        // Played as a player would, once the window is up and the work it queues behind its
+        // first frame is done, so that every run, healthy or not, holds the same before the bout.
+        while (!form.windowHandle() || !form.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents();
+
         const Bout &bout = kBouts[picture];
         if (bout.cryEntry >= 0) {
             auto *selector = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
