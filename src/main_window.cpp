@@ -211,7 +211,9 @@ void Form1::describeControls()
         tr("Stops the distance meter and starts the power counter."));
     Command1->setAccessibleName(powerName(Command1->text()));
     Command1->setAccessibleDescription(
-        tr("Counts from 1 to 10. Click it when it shows the number you want."));
+        tr("Counts from %1 to %2. Click it when it shows the number you want.")
+            .arg(bout::nextPower(bout::kPowerMax))
+            .arg(bout::kPowerMax));
     Picture1->setAccessibleName(targetName(QString::fromLatin1(files::kIntactPicture)));
     Picture1->setAccessibleDescription(tr("The singer you punch."));
     Picture2->setAccessibleName(tr("It's Healing Time!"));
