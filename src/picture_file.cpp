@@ -1,9 +1,9 @@
 #include "picture_file.h"
 
+#include "data_file.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -30,29 +30,10 @@ bool jpegIsWhole(const QByteArray &bytes)
 
 QImage readPicture(const QString &path, QString *reason)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *reason = tr("the file does not exist");
+    std::optional<QByteArray> read = readDataFile(path, kLargestFileBytes, reason);
+    if (!read)
         return {};
-    }
-    if (info.isDir()) {
-        *reason = tr("it is a folder, not a file");
-        return {};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return {};
-    }
-    if (file.size() == 0) {
-        *reason = tr("the file is empty");
-        return {};
-    }
-    if (file.size() > kLargestFileBytes) {
-        *reason = tr("the file is too large (%1 MB)").arg(file.size() / (1024 * 1024));
-        return {};
-    }
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = std::move(*read);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One of the game's sounds. The layout's players took three command words: "open" is open(),
+// "prev" is rewind() and "play" is play(). Each call returns at once; the sound plays on in the
+// background. After open(), rewind() then play() always plays the sound from its first sample,
+// whether or not it is still playing.
+class SoundEffect
+{
+public:
+    virtual ~SoundEffect() = default;
+
+    virtual void open() = 0;
+    virtual void rewind() = 0;
+    virtual void play() = 0;
+};
+
+// Makes the effect for a sound file, given relative to the working folder.
+using SoundFactory = std::function<std::unique_ptr<SoundEffect>(const QString &file)>;
