@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe.h"
 
 #include "sound_player.h"
@@ -35,8 +36,8 @@ bool soundCommand(const QStringList &words)
     QObject::connect(
         timer, &QTimer::timeout, player, [player, timer, left = words[1].toInt()]() mutable {
             const auto start = std::chrono::steady_clock::now();
-            player->command(QStringLiteral("prev"));
-            player->command(QStringLiteral("play"));
+            player->rewind();
+            player->play();
             const auto took = std::chrono::steady_clock::now() - start;
             probeSay("pair " +
                      QByteArray::number(std::chrono::duration<double, std::micro>(took).count(),

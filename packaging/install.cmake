@@ -1,7 +1,6 @@
 # Installs the game as a desktop application, and packs it as a Debian package with CPack.
 include(GNUInstallDirs)
 
-set(PUGNARO_APP_ID org.example.Pugnaro2)
 set(PUGNARO_SUMMARY "Punch a pictured singer, then patch him up")
 set(PUGNARO_CONTACT "pugnaro@example.org")
 set(PUGNARO_DESCRIPTION "A small game whose whole point is to punch a pictured singer. Each bout \
@@ -9,8 +8,6 @@ you shout a war cry, stop a bouncing distance meter and stop a cycling power cou
 the three add up, the worse the singer looks afterwards. Then you patch him up and go again.")
 # The game reads imm/ and wav/ from its working folder, so they stay together here.
 set(PUGNARO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pugnaro)
-
-target_compile_definitions(pugnaro PRIVATE PUGNARO_APP_ID="${PUGNARO_APP_ID}")
 
 install(TARGETS pugnaro RUNTIME DESTINATION bin)
 install(TARGETS pugnaro_sound LIBRARY DESTINATION ${PUGNARO_MODULE_DIR})

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "about_window.h"
 
 #include "appearance.h"
-#include "controls.h"
+#include "game_files.h"
+#include "picture_box.h"
+#include "placement.h"
+#include "surface.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,15 +18,14 @@ namespace {
 
 constexpr char kCaption[] = "Welcome to Pugnaro 2";
 constexpr char kContactAddress[] = "pugnaro@example.org";
-constexpr char kBuiltInPortrait[] = ":/pictures/farewell.jpg";
 
 // The window's layout, in twips from the top-left corner of the client area.
 namespace layout {
 constexpr int kClientWidth = 4680;
 constexpr int kClientHeight = 4500;
 
-constexpr twips::Box kPicture1{360, 2280, 1575, 1935};
-constexpr twips::Box kCommand1{2880, 3360, 1095, 495};
+constexpr twips::Box kPortrait{360, 2280, 1575, 1935};
+constexpr twips::Box kBackButton{2880, 3360, 1095, 495};
 constexpr twips::Box kShape1{2160, 2280, 1215, 495};
 constexpr twips::Segment kLine1{120, 480, 4440, 480};
 constexpr twips::Segment kLine2{2520, 2760, 2040, 2880};
@@ -41,10 +45,10 @@ constexpr std::array<twips::Caption, 4> kLabels{{
 
 } // namespace
 
-Form2::Form2(QWidget *parent)
+AboutWindow::AboutWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QString::fromLatin1(aboutNames::kWindow));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(appearance::uiFont());
 
@@ -65,30 +69,31 @@ Form2::Form2(QWidget *parent)
     QLabel *contact = newLabel(layout::kLabel4, surface);
     contact->setText(contact->text() + QString::fromLatin1(kContactAddress));
 
-    Command1 = place(new QPushButton(tr("Back"), surface), "Command1", layout::kCommand1);
-    Picture1 = place(new PictureBox(surface), "Picture1", layout::kPicture1);
-    Picture1->setBuiltInPicture(QString::fromLatin1(kBuiltInPortrait));
-    Picture1->setAccessibleName(tr("The singer, waving goodbye"));
-    Command1->setAccessibleDescription(tr("Puts this window away; the game goes on."));
+    m_backButton =
+        place(new QPushButton(tr("Back"), surface), aboutNames::kBackButton, layout::kBackButton);
+    m_portrait = place(new PictureBox(surface), aboutNames::kPortrait, layout::kPortrait);
+    m_portrait->setBuiltInPicture(QString::fromLatin1(files::kBuiltInFarewell));
+    m_portrait->setAccessibleName(tr("The singer, waving goodbye"));
+    m_backButton->setAccessibleDescription(tr("Puts this window away; the game goes on."));
 
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(m_backButton, &QPushButton::clicked, this, &AboutWindow::onBackClicked);
     adjustSize();
 }
 
-void Form2::Command1_Click()
+void AboutWindow::onBackClicked()
 {
     hide();
 }
 
-void Form2::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
     // The Back button is the only control that takes the focus.
-    Command1->setFocus();
+    m_backButton->setFocus();
     QWidget::showEvent(event);
 }
 
-void Form2::closeEvent(QCloseEvent *event)
+void AboutWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    Command1_Click();
+    onBackClicked();
 }

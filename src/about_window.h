@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -5,15 +6,22 @@
 class PictureBox;
 class QPushButton;
 
+// The layout's names for the About window's parts, which carry them as their objectNames.
+namespace aboutNames {
+inline constexpr char kWindow[] = "Form2";        // AboutWindow
+inline constexpr char kBackButton[] = "Command1"; // m_backButton
+inline constexpr char kPortrait[] = "Picture1";   // m_portrait
+} // namespace aboutNames
+
 // The About window: a greeting from the author, put away with Back and shown again as it was.
-class Form2 : public QWidget
+class AboutWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Form2(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
 
 public slots:
-    void Command1_Click();
+    void onBackClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -21,6 +29,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QPushButton *Command1 = nullptr;
-    PictureBox *Picture1 = nullptr;
+    QPushButton *m_backButton = nullptr;
+    PictureBox *m_portrait = nullptr;
 };

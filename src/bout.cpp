@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bout.h"
 
 #include "game_files.h"
@@ -25,10 +26,10 @@ std::optional<int> powerFromCaption(const QString &caption)
 
 void sumPain(Values &values)
 {
-    values.dolore = values.cry + values.barr + values.punch;
+    values.pain = values.cry + values.distance + values.power;
 }
 
-int painBand(int dolore)
+int painBand(int pain)
 {
     struct Band
     {
@@ -37,46 +38,46 @@ int painBand(int dolore)
     };
     static constexpr std::array<Band, 5> kBands{{{1, 6}, {7, 12}, {13, 18}, {19, 24}, {25, 30}}};
     for (std::size_t i = 0; i < kBands.size(); ++i) {
-        if (dolore >= kBands[i].lowest && dolore <= kBands[i].highest)
+        if (pain >= kBands[i].lowest && pain <= kBands[i].highest)
             return static_cast<int>(i) + 1;
     }
     return 0;
 }
 
-QString bandPicture(int dolore)
+QString bandPicture(int pain)
 {
-    const int band = painBand(dolore);
+    const int band = painBand(pain);
     return band == 0 ? QString() : QString::fromLatin1(files::kBandPictures[band - 1]);
 }
 
 void resetAfterPunch(Values &values)
 {
-    values.punch = 0;
+    values.power = 0;
     values.cry = 0;
-    values.dolore = 0;
-    values.barr = 0;
+    values.pain = 0;
+    values.distance = 0;
 }
 
-int nextPower(int k)
+int nextPower(int counter)
 {
-    return k >= kPowerMax ? 1 : k + 1;
+    return counter >= kPowerMax ? 1 : counter + 1;
 }
 
-bool sweepUp(int &c)
+bool sweepUp(int &sweep)
 {
-    ++c;
-    const bool turns = c > kMeterMax;
+    ++sweep;
+    const bool turns = sweep > kMeterMax;
     if (turns)
-        c = kMeterMax;
+        sweep = kMeterMax;
     return turns;
 }
 
-bool sweepDown(int &c)
+bool sweepDown(int &sweep)
 {
-    if (c > kMeterMax)
-        c = kMeterMax;
-    --c;
-    return c <= kMeterMin;
+    if (sweep > kMeterMax)
+        sweep = kMeterMax;
+    --sweep;
+    return sweep <= kMeterMin;
 }
 
 } // namespace bout

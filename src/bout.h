@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -31,12 +32,12 @@ inline constexpr std::array<WarCry, 4> kWarCries{{
 // What the game window keeps from one event to the next.
 struct Values
 {
-    int c = 0;      // sweep position of the distance meter
-    int barr = 0;   // distance captured from the meter
-    int cry = 0;    // strength of the chosen war cry
-    int punch = 0;  // power read from the power button
-    int dolore = 0; // pain of the punch
-    int k = 0;      // power counter
+    int sweep = 0;    // where the distance sweep is; carries over to the next bout
+    int distance = 0; // distance captured from the meter
+    int cry = 0;      // strength of the chosen war cry
+    int power = 0;    // power read from the power button
+    int pain = 0;     // pain of the punch
+    int counter = 0;  // the power counter; carries over to the next bout
 };
 
 // Sets cry when the text is one of the war cries; any other text leaves it as it was.
@@ -46,27 +47,27 @@ void chooseCry(Values &values, const QString &selectorText);
 // before the counter's first tick).
 std::optional<int> powerFromCaption(const QString &caption);
 
-// dolore = cry + barr + punch.
+// pain = cry + distance + power.
 void sumPain(Values &values);
 
 // The pain band (1 lightest to 5 heaviest) a sum falls into, or 0 outside 1..30.
-int painBand(int dolore);
+int painBand(int pain);
 
 // The picture of the band a sum falls into; empty outside 1..30.
-QString bandPicture(int dolore);
+QString bandPicture(int pain);
 
-// Zeroes punch, cry, dolore and barr; c and k carry over to the next bout.
+// Zeroes power, cry, pain and distance; sweep and counter carry over to the next bout.
 void resetAfterPunch(Values &values);
 
 // One step of the power counter: 1, 2, ... 10, then 1 again.
-int nextPower(int k);
+int nextPower(int counter);
 
 // One upward step of the distance sweep. True when it has reached the top, where the sweep turns
 // downwards; the top value then shows twice, once on the way up and once on the turn.
-bool sweepUp(int &c);
+bool sweepUp(int &sweep);
 
 // One downward step of the distance sweep. True when it has reached the bottom, where the sweep
 // turns upwards.
-bool sweepDown(int &c);
+bool sweepDown(int &sweep);
 
 } // namespace bout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>
@@ -16,5 +17,10 @@ inline constexpr std::array<const char *, 5> kBandPictures{
 
 inline constexpr char kPunchSound[] = "wav/cricca.wav";
 inline constexpr char kHealingSound[] = "wav/Notify.wav";
+
+// Built into the program as resources.
+inline constexpr char kBuiltInPortrait[] = ":/pictures/portrait.jpg";
+inline constexpr char kBuiltInHealing[] = ":/pictures/healing.jpg";
+inline constexpr char kBuiltInFarewell[] = ":/pictures/farewell.jpg";
 
 } // namespace files

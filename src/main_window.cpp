@@ -1,24 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window.h"
 
 #include "about_window.h"
 #include "appearance.h"
-#include "controls.h"
 #include "game_files.h"
+#include "meter.h"
+#include "picture_box.h"
 #include "picture_file.h"
+#include "placement.h"
+#include "scribble_validator.h"
+#include "surface.h"
 #include "twips.h"
+#include "wrapping_button.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -27,13 +31,13 @@ namespace layout {
 constexpr int kClientWidth = 7125;
 constexpr int kClientHeight = 6750;
 
-constexpr twips::Box kPicture2{5160, 5160, 1575, 1455};
-constexpr twips::Box kCommand2{5040, 5520, 1815, 1095};
-constexpr twips::Box kCombo1{840, 6120, 2175, 315};
-constexpr twips::Box kCommand1{5040, 5640, 1695, 975};
-constexpr twips::Box kPicture1{360, 480, 3735, 5175};
-constexpr twips::Box kVScroll1{5280, 840, 255, 3855};
-constexpr twips::Box kLabel7{5280, 5280, 1215, 375};
+constexpr twips::Box kHealingPicture{5160, 5160, 1575, 1455};
+constexpr twips::Box kDistanceButton{5040, 5520, 1815, 1095};
+constexpr twips::Box kCrySelector{840, 6120, 2175, 315};
+constexpr twips::Box kPowerButton{5040, 5640, 1695, 975};
+constexpr twips::Box kTargetPicture{360, 480, 3735, 5175};
+constexpr twips::Box kMeter{5280, 840, 255, 3855};
+constexpr twips::Box kPowerLabel{5280, 5280, 1215, 375};
 
 // The labels that never change.
 constexpr std::array<twips::Caption, 7> kFixedLabels{{
@@ -66,8 +70,6 @@ constexpr char kMetres[] = "Mt.";
 constexpr char kDistanceCaption[] =
     "Select your War Cry and Running distance, and then click HERE!";
 constexpr char kPowerLabel[] = "POWER";
-constexpr char kBuiltInPortrait[] = ":/pictures/portrait.jpg";
-constexpr char kBuiltInHealing[] = ":/pictures/healing.jpg";
 
 constexpr int kPowerIntervalMs = 100;
 // Slow enough that a practised player can stop the meter on the value they aim at; at a few
@@ -82,8 +84,8 @@ QString targetName(const QString &picturePath)
         return picturePath == QLatin1String(path);
     });
     if (band == bands.end())
-        return Form1::tr("The singer, unharmed");
-    return Form1::tr("The singer after the punch: pain band %1 of %2")
+        return GameWindow::tr("The singer, unharmed");
+    return GameWindow::tr("The singer after the punch: pain band %1 of %2")
         .arg(band - bands.begin() + 1)
         .arg(bands.size());
 }
@@ -106,10 +108,12 @@ QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
 
 } // namespace
 
-Form1::Form1(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_punchSound(makeSound(QString::fromLatin1(files::kPunchSound))),
+      m_healingSound(makeSound(QString::fromLatin1(files::kHealingSound)))
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(gameNames::kWindow));
     setWindowTitle(QString::fromLatin1(appearance::kGameTitle));
     setFont(appearance::uiFont());
     buildMenu();
@@ -118,20 +122,17 @@ Form1::Form1(QWidget *parent)
     connectHandlers();
 }
 
-Form1::~Form1() = default;
+GameWindow::~GameWindow() = default;
 
-void Form1::buildMenu()
+void GameWindow::buildMenu()
 {
-    // The menu belongs to the window's own layout, never to a desktop's global menu. Saying so
-    // before the bar exists also spares the bar asking the desktop for one at start-up.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    mnu1 = menuBar()->addAction(tr("About"));
-    mnu1->setObjectName(QStringLiteral("mnu1"));
-    mnu2 = menuBar()->addAction(tr("EXIT"));
-    mnu2->setObjectName(QStringLiteral("mnu2"));
+    m_aboutItem = menuBar()->addAction(tr("About"));
+    m_aboutItem->setObjectName(QString::fromLatin1(gameNames::kAboutItem));
+    m_exitItem = menuBar()->addAction(tr("EXIT"));
+    m_exitItem->setObjectName(QString::fromLatin1(gameNames::kExitItem));
 }
 
-void Form1::buildControls()
+void GameWindow::buildControls()
 {
     m_surface = new Surface(this);
     m_surface->setObjectName(QStringLiteral("surface"));
@@ -148,182 +149,181 @@ void Form1::buildControls()
     // Labels first, so that every windowed control lies above them.
     for (const twips::Caption &caption : layout::kFixedLabels)
         newLabel(caption, m_surface);
-    Label7 = newLabel({"Label7", kPowerLabel, layout::kLabel7}, m_surface);
-    Label7->setFont(appearance::designFont(layout::kPowerLabelFontPoints));
-    Label7->hide();
+    m_powerLabel = newLabel({gameNames::kPowerLabel, kPowerLabel, layout::kPowerLabel}, m_surface);
+    m_powerLabel->setFont(appearance::designFont(layout::kPowerLabelFontPoints));
+    m_powerLabel->hide();
 
     // Windowed controls from the bottom of the stack to the top.
-    VScroll1 = place(new Meter(m_surface), "VScroll1", layout::kVScroll1);
-    VScroll1->setRange(bout::kMeterMin, bout::kMeterMax);
-    VScroll1->setValue(bout::kMeterMin);
+    m_meter = place(new Meter(m_surface), gameNames::kMeter, layout::kMeter);
+    m_meter->setRange(bout::kMeterMin, bout::kMeterMax);
+    m_meter->setValue(bout::kMeterMin);
 
-    Picture1 = place(new PictureBox(m_surface), "Picture1", layout::kPicture1);
-    Picture1->setBuiltInPicture(QString::fromLatin1(kBuiltInPortrait));
+    m_targetPicture =
+        place(new PictureBox(m_surface), gameNames::kTargetPicture, layout::kTargetPicture);
+    m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
 
-    Command1 = place(new QPushButton(m_surface), "Command1", layout::kCommand1);
-    Command1->setFont(appearance::designFont(layout::kPowerFontPoints));
+    m_powerButton =
+        place(new QPushButton(m_surface), gameNames::kPowerButton, layout::kPowerButton);
+    m_powerButton->setFont(appearance::designFont(layout::kPowerFontPoints));
 
-    Combo1 = place(new QComboBox(m_surface), "Combo1", layout::kCombo1);
-    Combo1->setEditable(true);
+    m_crySelector = place(new QComboBox(m_surface), gameNames::kCrySelector, layout::kCrySelector);
+    m_crySelector->setEditable(true);
     // Typed text is the player's own scribble: it never joins the list and never picks a cry.
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setCompleter(nullptr);
-    Combo1->setValidator(new ScribbleValidator(Combo1));
+    m_crySelector->setInsertPolicy(QComboBox::NoInsert);
+    m_crySelector->setCompleter(nullptr);
+    m_crySelector->setValidator(new ScribbleValidator(m_crySelector));
     for (const bout::WarCry &warCry : bout::kWarCries)
-        Combo1->addItem(QString::fromLatin1(warCry.text));
-    Combo1->setEditText(QString::fromLatin1(bout::kStartingCry));
+        m_crySelector->addItem(QString::fromLatin1(warCry.text));
+    m_crySelector->setEditText(QString::fromLatin1(bout::kStartingCry));
 
-    Command2 = place(new WrappingButton(QString::fromLatin1(kDistanceCaption), m_surface),
-                     "Command2", layout::kCommand2);
+    m_distanceButton = place(new WrappingButton(QString::fromLatin1(kDistanceCaption), m_surface),
+                             gameNames::kDistanceButton, layout::kDistanceButton);
 
-    Picture2 = place(new PictureBox(m_surface), "Picture2", layout::kPicture2);
-    Picture2->setBuiltInPicture(QString::fromLatin1(kBuiltInHealing));
-    Picture2->setCursor(Qt::PointingHandCursor);
-    Picture2->hide();
+    m_healingPicture =
+        place(new PictureBox(m_surface), gameNames::kHealingPicture, layout::kHealingPicture);
+    m_healingPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInHealing));
+    m_healingPicture->setCursor(Qt::PointingHandCursor);
+    m_healingPicture->hide();
 
-    setTabOrder(VScroll1, Command1);
-    setTabOrder(Command1, Combo1);
-    setTabOrder(Combo1, Command2);
-    VScroll1->setFocus();
+    setTabOrder(m_meter, m_powerButton);
+    setTabOrder(m_powerButton, m_crySelector);
+    setTabOrder(m_crySelector, m_distanceButton);
+    m_meter->setFocus();
 
-    MMControl1 = new SoundPlayer(m_soundThread, QString::fromLatin1(files::kPunchSound), this);
-    MMControl1->setObjectName(QStringLiteral("MMControl1"));
-    MMControl2 = new SoundPlayer(m_soundThread, QString::fromLatin1(files::kHealingSound), this);
-    MMControl2->setObjectName(QStringLiteral("MMControl2"));
-
-    Timer1 = newTimer(this, "Timer1", kPowerIntervalMs);
-    Timer2 = newTimer(this, "Timer2", kSweepIntervalMs);
-    Timer3 = newTimer(this, "Timer3", kSweepIntervalMs);
-    Timer2->start();
+    m_powerTimer = newTimer(this, gameNames::kPowerTimer, kPowerIntervalMs);
+    m_sweepUpTimer = newTimer(this, gameNames::kSweepUpTimer, kSweepIntervalMs);
+    m_sweepDownTimer = newTimer(this, gameNames::kSweepDownTimer, kSweepIntervalMs);
+    m_sweepUpTimer->start();
 }
 
 // Names and descriptions for screen readers; the captions on screen name the buttons already.
-void Form1::describeControls()
+void GameWindow::describeControls()
 {
-    VScroll1->setAccessibleName(tr("Running distance"));
-    VScroll1->setAccessibleDescription(
+    m_meter->setAccessibleName(tr("Running distance"));
+    m_meter->setAccessibleDescription(
         tr("Bounces between 0 and 40 Mt. on its own: stop it with the big button. A longer run-up "
            "hits harder."));
-    VScroll1->setReading(layout::kMetresPerMeterStep, QString::fromLatin1(layout::kMetres));
-    Combo1->setAccessibleName(tr("War Cry"));
-    Combo1->setAccessibleDescription(tr("The louder the cry, the more it counts."));
-    Command2->setAccessibleDescription(
+    m_meter->setReading(layout::kMetresPerMeterStep, QString::fromLatin1(layout::kMetres));
+    m_crySelector->setAccessibleName(tr("War Cry"));
+    m_crySelector->setAccessibleDescription(tr("The louder the cry, the more it counts."));
+    m_distanceButton->setAccessibleDescription(
         tr("Stops the distance meter and starts the power counter."));
-    Command1->setAccessibleName(powerName(Command1->text()));
-    Command1->setAccessibleDescription(
+    m_powerButton->setAccessibleName(powerName(m_powerButton->text()));
+    m_powerButton->setAccessibleDescription(
         tr("Counts from %1 to %2. Click it when it shows the number you want.")
             .arg(bout::nextPower(bout::kPowerMax))
             .arg(bout::kPowerMax));
-    Picture1->setAccessibleName(targetName(QString::fromLatin1(files::kIntactPicture)));
-    Picture1->setAccessibleDescription(tr("The singer you punch."));
-    Picture2->setAccessibleName(tr("It's Healing Time!"));
-    Picture2->setAccessibleDescription(tr("Patches him up for the next bout."));
+    m_targetPicture->setAccessibleName(targetName(QString::fromLatin1(files::kIntactPicture)));
+    m_targetPicture->setAccessibleDescription(tr("The singer you punch."));
+    m_healingPicture->setAccessibleName(tr("It's Healing Time!"));
+    m_healingPicture->setAccessibleDescription(tr("Patches him up for the next bout."));
 }
 
-void Form1::connectHandlers()
+void GameWindow::connectHandlers()
 {
-    connect(mnu1, &QAction::triggered, this, &Form1::mnu1_Click);
-    connect(mnu2, &QAction::triggered, this, &Form1::mnu2_Click);
-    connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(Picture2, &PictureBox::clicked, this, &Form1::Picture2_Click);
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(m_aboutItem, &QAction::triggered, this, &GameWindow::onAboutChosen);
+    connect(m_exitItem, &QAction::triggered, this, &GameWindow::onExitChosen);
+    connect(m_crySelector, &QComboBox::activated, this, &GameWindow::onCryPicked);
+    connect(m_distanceButton, &QPushButton::clicked, this, &GameWindow::onDistanceClicked);
+    connect(m_powerButton, &QPushButton::clicked, this, &GameWindow::onPowerClicked);
+    connect(m_healingPicture, &PictureBox::clicked, this, &GameWindow::onHealingClicked);
+    connect(m_powerTimer, &QTimer::timeout, this, &GameWindow::onPowerTick);
+    connect(m_sweepUpTimer, &QTimer::timeout, this, &GameWindow::onSweepUpTick);
+    connect(m_sweepDownTimer, &QTimer::timeout, this, &GameWindow::onSweepDownTick);
 }
 
-void Form1::Form_Load()
+void GameWindow::openSounds()
 {
-    MMControl1->command(QStringLiteral("open"));
-    MMControl2->command(QStringLiteral("open"));
+    m_punchSound->open();
+    m_healingSound->open();
 }
 
-void Form1::Combo1_Click()
+void GameWindow::onCryPicked()
 {
-    bout::chooseCry(v, Combo1->currentText());
+    bout::chooseCry(m_values, m_crySelector->currentText());
 }
 
-void Form1::Command2_Click()
+void GameWindow::onDistanceClicked()
 {
-    v.barr = VScroll1->value();
-    Label7->show();
-    Command1->show();
-    Command2->hide();
-    Timer1->start();
-    Timer2->stop();
-    Timer3->stop();
-    Combo1->setEnabled(false);
+    m_values.distance = m_meter->value();
+    m_powerLabel->show();
+    m_powerButton->show();
+    m_distanceButton->hide();
+    m_powerTimer->start();
+    m_sweepUpTimer->stop();
+    m_sweepDownTimer->stop();
+    m_crySelector->setEnabled(false);
 }
 
-void Form1::Timer1_Timer()
+void GameWindow::onPowerTick()
 {
-    v.k = bout::nextPower(v.k);
-    Command1->setText(QString::number(v.k));
-    Command1->setAccessibleName(powerName(Command1->text()));
+    m_values.counter = bout::nextPower(m_values.counter);
+    m_powerButton->setText(QString::number(m_values.counter));
+    m_powerButton->setAccessibleName(powerName(m_powerButton->text()));
 }
 
-void Form1::Timer2_Timer()
+void GameWindow::onSweepUpTick()
 {
-    if (bout::sweepUp(v.c)) {
-        Timer2->stop();
-        Timer3->start();
+    if (bout::sweepUp(m_values.sweep)) {
+        m_sweepUpTimer->stop();
+        m_sweepDownTimer->start();
     }
-    VScroll1->setValue(v.c);
+    m_meter->setValue(m_values.sweep);
 }
 
-void Form1::Timer3_Timer()
+void GameWindow::onSweepDownTick()
 {
-    const bool atBottom = bout::sweepDown(v.c);
-    VScroll1->setValue(v.c);
+    const bool atBottom = bout::sweepDown(m_values.sweep);
+    m_meter->setValue(m_values.sweep);
     if (atBottom) {
-        Timer3->stop();
-        Timer2->start();
+        m_sweepDownTimer->stop();
+        m_sweepUpTimer->start();
     }
 }
 
-void Form1::Command1_Click()
+void GameWindow::onPowerClicked()
 {
     // Before the counter's first tick the caption shows no power, and the press counts for nothing.
-    const std::optional<int> power = bout::powerFromCaption(Command1->text());
+    const std::optional<int> power = bout::powerFromCaption(m_powerButton->text());
     if (!power)
         return;
-    v.punch = *power;
-    ResolvePunch();
+    m_values.power = *power;
+    resolvePunch();
 }
 
-void Form1::ResolvePunch()
+void GameWindow::resolvePunch()
 {
-    MMControl1->command(QStringLiteral("prev"));
-    MMControl1->command(QStringLiteral("play"));
-    bout::sumPain(v);
-    if (!loadPicture1(bout::bandPicture(v.dolore)))
+    // Back to the start first: a punch always sounds whole, even over the one still playing.
+    m_punchSound->rewind();
+    m_punchSound->play();
+    bout::sumPain(m_values);
+    if (!showTargetPicture(bout::bandPicture(m_values.pain)))
         return;
-    Command1->hide();
-    Command2->hide();
-    Label7->hide();
-    Picture2->show();
-    bout::resetAfterPunch(v);
+    m_powerButton->hide();
+    m_distanceButton->hide();
+    m_powerLabel->hide();
+    m_healingPicture->show();
+    bout::resetAfterPunch(m_values);
 }
 
-void Form1::Picture2_Click()
+void GameWindow::onHealingClicked()
 {
-    Picture2->hide();
-    if (!loadPicture1(QString::fromLatin1(files::kIntactPicture)))
+    m_healingPicture->hide();
+    if (!showTargetPicture(QString::fromLatin1(files::kIntactPicture)))
         return;
-    MMControl2->command(QStringLiteral("prev"));
-    MMControl2->command(QStringLiteral("play"));
-    Command2->show();
-    Timer2->start();
-    VScroll1->setValue(bout::kMeterMin);
-    Combo1->setEnabled(true);
-    Combo1->setEditText(QString::fromLatin1(bout::kStartingCry));
+    m_healingSound->rewind();
+    m_healingSound->play();
+    m_distanceButton->show();
+    m_sweepUpTimer->start();
+    m_meter->setValue(bout::kMeterMin);
+    m_crySelector->setEnabled(true);
+    m_crySelector->setEditText(QString::fromLatin1(bout::kStartingCry));
 }
 
-void Form1::mnu1_Click()
+void GameWindow::onAboutChosen()
 {
     if (!m_about) {
-        m_about = std::make_unique<Form2>();
+        m_about = std::make_unique<AboutWindow>();
         appearance::centre(m_about.get());
     }
     m_about->show();
@@ -331,62 +331,26 @@ void Form1::mnu1_Click()
     m_about->activateWindow();
 }
 
-void Form1::mnu2_Click()
+void GameWindow::onExitChosen()
 {
     QCoreApplication::exit(0);
 }
 
-void Form1::showEvent(QShowEvent *event)
+void GameWindow::showEvent(QShowEvent *event)
 {
-    if (!m_loaded) {
-        m_loaded = true;
-        Form_Load();
-        windowHandle()->installEventFilter(this);
-    }
+    if (!std::exchange(m_soundsOpen, true))
+        openSounds();
     QMainWindow::showEvent(event);
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Expose && watched == windowHandle() &&
-        windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        // Queued behind this exposure, which paints the first frame.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_soundThread.start();
-                prepareLaterControls();
-            },
-            Qt::QueuedConnection);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// Each first costs more than the ones after it: a face looked up, picture readers loaded, a
-// control's look worked out. Done here, out of sight while the player aims, none of it falls on
-// the player's first clicks.
-void Form1::prepareLaterControls()
-{
-    QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
-    for (QWidget *later : std::initializer_list<QWidget *>{Label7, Command1, Picture2})
-        later->render(&scratch);
-    QPainter painter(&scratch);
-    painter.setFont(Command1->font());
-    painter.drawText(scratch.rect(), QStringLiteral("0123456789")); // the counter's digits
-    painter.end();
-    QString unused;
-    readPicture(QString::fromLatin1(kBuiltInPortrait), &unused); // the way a punch reads one
-}
-
-void Form1::closeEvent(QCloseEvent *event)
+void GameWindow::closeEvent(QCloseEvent *event)
 {
     // A window manager may close the window although it offers no close button.
     event->ignore();
-    mnu2_Click();
+    onExitChosen();
 }
 
-bool Form1::loadPicture1(const QString &path)
+bool GameWindow::showTargetPicture(const QString &path)
 {
     QString reason;
     const QImage picture = readPicture(path, &reason);
@@ -394,7 +358,7 @@ bool Form1::loadPicture1(const QString &path)
         m_fail(tr("Cannot load the picture \"%1\": %2.").arg(path, reason));
         return false;
     }
-    Picture1->setPicture(picture);
-    Picture1->setAccessibleName(targetName(path));
+    m_targetPicture->setPicture(picture);
+    m_targetPicture->setAccessibleName(targetName(path));
     return true;
 }

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "bout.h"
 #include "failure.h"
-#include "sound_player.h"
+#include "sound_effect.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
-class Form2;
+class AboutWindow;
 class Meter;
 class PictureBox;
 class QAction;
@@ -18,68 +19,83 @@ class QPushButton;
 class QTimer;
 class Surface;
 
+// The layout's names for the game window's parts. Each part carries its name as its objectName,
+// which is how tests, screen readers and the layout table find it.
+namespace gameNames {
+inline constexpr char kWindow[] = "Form1";            // GameWindow
+inline constexpr char kPunchSound[] = "MMControl1";   // m_punchSound
+inline constexpr char kHealingSound[] = "MMControl2"; // m_healingSound
+inline constexpr char kHealingPicture[] = "Picture2"; // m_healingPicture
+inline constexpr char kDistanceButton[] = "Command2"; // m_distanceButton
+inline constexpr char kCrySelector[] = "Combo1";      // m_crySelector
+inline constexpr char kPowerButton[] = "Command1";    // m_powerButton
+inline constexpr char kTargetPicture[] = "Picture1";  // m_targetPicture
+inline constexpr char kMeter[] = "VScroll1";          // m_meter
+inline constexpr char kPowerLabel[] = "Label7";       // m_powerLabel
+inline constexpr char kPowerTimer[] = "Timer1";       // m_powerTimer
+inline constexpr char kSweepUpTimer[] = "Timer2";     // m_sweepUpTimer
+inline constexpr char kSweepDownTimer[] = "Timer3";   // m_sweepDownTimer
+inline constexpr char kAboutItem[] = "mnu1";          // m_aboutItem
+inline constexpr char kExitItem[] = "mnu2";           // m_exitItem
+} // namespace gameNames
+
 // The game window. Which phase a bout is in is not stored anywhere: it is which controls are
 // shown, enabled or running.
-class Form1 : public QMainWindow
+class GameWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Form1(QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit GameWindow(const SoundFactory &makeSound, QWidget *parent = nullptr);
+    ~GameWindow() override;
 
-    const bout::Values &values() const { return v; }
+    const bout::Values &values() const { return m_values; }
 
     // Tests replace the default, which reports and ends the program.
     void setFailureHandler(FailureHandler handler) { m_fail = std::move(handler); }
 
 public slots:
-    void Form_Load();
-    void Combo1_Click();
-    void Command2_Click();
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer3_Timer();
-    void Command1_Click();
-    void Picture2_Click();
-    void mnu1_Click();
-    void mnu2_Click();
+    void openSounds();
+    void onCryPicked();
+    void onDistanceClicked();
+    void onPowerTick();
+    void onSweepUpTick();
+    void onSweepDownTick();
+    void onPowerClicked();
+    void onHealingClicked();
+    void onAboutChosen();
+    void onExitChosen();
 
 protected:
-    // The sound players open once, just before the window is first shown.
+    // The sounds open once, just before the window is first shown.
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ResolvePunch();
-    void prepareLaterControls();
-    bool loadPicture1(const QString &path);
+    void resolvePunch();
+    bool showTargetPicture(const QString &path);
     void buildControls();
     void buildMenu();
     void describeControls();
     void connectHandlers();
 
-    bout::Values v;
+    bout::Values m_values;
     FailureHandler m_fail = endWithError;
-    bool m_loaded = false;
-    // Started once the first frame is up: loading the sound system beside the first paint
-    // would hold the window back.
-    SoundThread m_soundThread{SoundThread::Start::Later};
+    bool m_soundsOpen = false;
 
+    std::unique_ptr<SoundEffect> m_punchSound;
+    std::unique_ptr<SoundEffect> m_healingSound;
     Surface *m_surface = nullptr;
-    SoundPlayer *MMControl1 = nullptr;
-    SoundPlayer *MMControl2 = nullptr;
-    PictureBox *Picture2 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    PictureBox *Picture1 = nullptr;
-    Meter *VScroll1 = nullptr;
-    QLabel *Label7 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
-    QAction *mnu1 = nullptr;
-    QAction *mnu2 = nullptr;
-    std::unique_ptr<Form2> m_about; // made on the first About, without an owner window
+    PictureBox *m_healingPicture = nullptr;
+    QPushButton *m_distanceButton = nullptr;
+    QComboBox *m_crySelector = nullptr;
+    QPushButton *m_powerButton = nullptr;
+    PictureBox *m_targetPicture = nullptr;
+    Meter *m_meter = nullptr;
+    QLabel *m_powerLabel = nullptr;
+    QTimer *m_powerTimer = nullptr;
+    QTimer *m_sweepUpTimer = nullptr;
+    QTimer *m_sweepDownTimer = nullptr;
+    QAction *m_aboutItem = nullptr;
+    QAction *m_exitItem = nullptr;
+    std::unique_ptr<AboutWindow> m_about; // made on the first About, without an owner window
 };

@@ -22,3 +22,17 @@ public:
 
 // Makes the effect for a sound file, given relative to the working folder.
 using SoundFactory = std::function<std::unique_ptr<SoundEffect>(const QString &file)>;
+
+// For a window shown without sound, by a tool that measures or probes it.
+class SilentSound final : public SoundEffect
+{
+public:
+    void open() override {}
+    void rewind() override {}
+    void play() override {}
+};
+
+inline std::unique_ptr<SoundEffect> silentSound(const QString &)
+{
+    return std::make_unique<SilentSound>();
+}

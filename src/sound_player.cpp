@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_player.h"
 
 #include "sound_output.h"
@@ -237,22 +238,19 @@ SoundPlayer::SoundPlayer(SoundThread &soundThread, const QString &file, QObject 
 
 SoundPlayer::~SoundPlayer() = default;
 
-void SoundPlayer::command(const QString &command)
+void SoundPlayer::open()
 {
-    emit commanded(command);
-    void (SoundDevice::*step)() = nullptr;
-    if (command == QLatin1String("open"))
-        step = &SoundDevice::open;
-    else if (command == QLatin1String("prev"))
-        step = &SoundDevice::rewind;
-    else if (command == QLatin1String("play"))
-        step = &SoundDevice::play;
-    if (!step) {
-        qWarning("Sound \"%s\": unknown command \"%s\".", qUtf8Printable(m_file),
-                 qUtf8Printable(command));
-        return;
-    }
-    QMetaObject::invokeMethod(m_device, step, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_device, &SoundDevice::open, Qt::QueuedConnection);
+}
+
+void SoundPlayer::rewind()
+{
+    QMetaObject::invokeMethod(m_device, &SoundDevice::rewind, Qt::QueuedConnection);
+}
+
+void SoundPlayer::play()
+{
+    QMetaObject::invokeMethod(m_device, &SoundDevice::play, Qt::QueuedConnection);
 }
 
 #include "sound_player.moc"

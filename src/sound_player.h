@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include "sound_effect.h"
 
 #include <QList>
 #include <QObject>
@@ -34,10 +37,9 @@ private:
     std::unique_ptr<Loop> m_thread;
 };
 
-// Plays one WAV file in the background, driven by the commands "open" (once, before anything
-// else), "prev" (back to the start) and "play". It never blocks the caller: each command is
-// queued to the sound thread and returns at once.
-class SoundPlayer : public QObject
+// Plays one WAV file in the background. It never blocks the caller: each call is queued to the
+// sound thread and returns at once.
+class SoundPlayer : public QObject, public SoundEffect
 {
     Q_OBJECT
 public:
@@ -45,11 +47,11 @@ public:
     ~SoundPlayer() override;
 
     const QString &file() const { return m_file; }
-    void command(const QString &command);
+    void open() override;
+    void rewind() override;
+    void play() override;
 
 signals:
-    // Every command taken, in order, as given.
-    void commanded(const QString &command);
     // The sound cannot be played, and the player stays silent from now on.
     void silenced(const QString &reason);
 

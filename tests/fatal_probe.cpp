@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays one bout that ends on a chosen picture, with the game's own failure report, for a test
 // that watches it from outside. Prints its peak memory as "peak <kB>" before it ends, whether the
 // bout went through (status 0) or the report ended it.
@@ -51,7 +52,7 @@ int main(int argc, char *argv[])
     if (picture < 0 || picture > 5)
         return 2;
 
-    Form1 form;
+    GameWindow form(silentSound);
     form.show();
 
     // Closes the report box as soon as it shows, so the probe never waits on a person.
@@ -78,13 +79,13 @@ int main(int argc, char *argv[])
             Q_EMIT selector->activated(bout.cryEntry);
         }
         for (int tick = 0; tick < bout.sweepTicks; ++tick)
-            form.Timer2_Timer();
+            form.onSweepUpTick();
         form.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
         for (int tick = 0; tick < bout.powerTicks; ++tick)
-            form.Timer1_Timer();
+            form.onPowerTick();
         form.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         if (picture == 0)
-            form.Picture2_Click();
+            form.onHealingClicked();
         printPeakMemory();
         QCoreApplication::exit(0);
     });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_fixture.h"
 
 #include "game_files.h"
@@ -71,4 +72,22 @@ int GameFolder::bandShown(const QImage &picture)
             return index;
     }
     return -1;
+}
+
+LoggedSound::LoggedSound(QStringList &log, const QString &file)
+    : m_log(log), m_name(file == QLatin1String(files::kPunchSound)     ? QStringLiteral("punch")
+                         : file == QLatin1String(files::kHealingSound) ? QStringLiteral("healing")
+                                                                       : file)
+{
+}
+
+SoundFactory Game::soundFactory(Sounds kind)
+{
+    if (kind == Sounds::Logged)
+        return [this](const QString &file) { return std::make_unique<LoggedSound>(sounds, file); };
+    return [this](const QString &file) {
+        auto player = std::make_unique<SoundPlayer>(soundThread, file);
+        QObject::connect(player.get(), &SoundPlayer::silenced, [this] { ++silenced; });
+        return player;
+    };
 }

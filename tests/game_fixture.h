@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls.h"
+#include "about_window.h"
 #include "main_window.h"
+#include "picture_box.h"
+#include "sound_player.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -17,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // A working folder laid out like the game's, made the current folder for the fixture's life.
 // Its pictures are flat colours, one per picture, so a test can tell which one is shown.
@@ -40,6 +44,14 @@ private:
     QString m_previous;
 };
 
+// A place given in twips, 15 to a pixel, where the window shows it.
+inline QRect twipsToPixels(const QRect &twips)
+{
+    constexpr int kTwipsPerPixel = 15;
+    return {twips.x() / kTwipsPerPixel, twips.y() / kTwipsPerPixel, twips.width() / kTwipsPerPixel,
+            twips.height() / kTwipsPerPixel};
+}
+
 enum class Phase
 {
     Aiming,
@@ -48,39 +60,60 @@ enum class Phase
     None
 };
 
-// The game window in a folder of flat-colour pictures, with handles on its controls and a log
-// of every sound command, as "MMControl1 open".
+// Stands in for the sound system: logs each call, as "punch open" or "healing play".
+class LoggedSound : public SoundEffect
+{
+public:
+    LoggedSound(QStringList &log, const QString &file);
+    void open() override { m_log << m_name + QLatin1String(" open"); }
+    void rewind() override { m_log << m_name + QLatin1String(" rewind"); }
+    void play() override { m_log << m_name + QLatin1String(" play"); }
+
+private:
+    QStringList &m_log;
+    QString m_name;
+};
+
+enum class Sounds
+{
+    Logged, // each call logged in Game::sounds
+    Real    // the game's own players, whose failures count in Game::silenced
+};
+
+// The game window in a folder of flat-colour pictures, with handles on its controls.
 struct Game
 {
     GameFolder folder;
-    Form1 form;
-    QWidget *surface = form.centralWidget();
-    QPushButton *distance = form.findChild<QPushButton *>(QStringLiteral("Command2"));
-    QPushButton *power = form.findChild<QPushButton *>(QStringLiteral("Command1"));
-    QComboBox *selector = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
-    PictureBox *target = form.findChild<PictureBox *>(QStringLiteral("Picture1"));
-    PictureBox *healing = form.findChild<PictureBox *>(QStringLiteral("Picture2"));
-    QScrollBar *meter = form.findChild<QScrollBar *>(QStringLiteral("VScroll1"));
-    QLabel *powerLabel = form.findChild<QLabel *>(QStringLiteral("Label7"));
-    QTimer *counter = form.findChild<QTimer *>(QStringLiteral("Timer1"));
-    QTimer *sweepUp = form.findChild<QTimer *>(QStringLiteral("Timer2"));
-    QTimer *sweepDown = form.findChild<QTimer *>(QStringLiteral("Timer3"));
     QStringList sounds;
-    QStringList failures;
     int silenced = 0; // sound players that gave up on their file
+    SoundThread soundThread;
+    GameWindow form;
+    QWidget *surface = form.centralWidget();
+
+    template <typename Control> Control *part(const char *name) const
+    {
+        return form.findChild<Control *>(QString::fromLatin1(name));
+    }
+
+    QPushButton *distance = part<QPushButton>(gameNames::kDistanceButton);
+    QPushButton *power = part<QPushButton>(gameNames::kPowerButton);
+    QComboBox *selector = part<QComboBox>(gameNames::kCrySelector);
+    PictureBox *target = part<PictureBox>(gameNames::kTargetPicture);
+    PictureBox *healing = part<PictureBox>(gameNames::kHealingPicture);
+    QScrollBar *meter = part<QScrollBar>(gameNames::kMeter);
+    QLabel *powerLabel = part<QLabel>(gameNames::kPowerLabel);
+    QTimer *counter = part<QTimer>(gameNames::kPowerTimer);
+    QTimer *sweepUp = part<QTimer>(gameNames::kSweepUpTimer);
+    QTimer *sweepDown = part<QTimer>(gameNames::kSweepDownTimer);
+    QStringList failures;
 
     // prepare may spoil the folder before the game first shows and opens its sounds.
-    explicit Game(const std::function<void(GameFolder &)> &prepare = {})
+    explicit Game(const std::function<void(GameFolder &)> &prepare = {},
+                  Sounds kind = Sounds::Logged)
+        : form(soundFactory(kind))
     {
         if (prepare)
             prepare(folder);
-        for (const char *name : {"MMControl1", "MMControl2"}) {
-            auto *player = form.findChild<SoundPlayer *>(QString::fromLatin1(name));
-            QObject::connect(
-                player, &SoundPlayer::commanded, &form,
-                [this, name](const QString &c) { sounds << QString::fromLatin1(name) + u' ' + c; });
-            QObject::connect(player, &SoundPlayer::silenced, &form, [this] { ++silenced; });
-        }
         form.setFailureHandler([this](const QString &message) { failures << message; });
         form.show();
     }
@@ -112,9 +145,9 @@ struct Game
         QList<int> shown;
         for (int i = 0; i < ticks; ++i) {
             if (sweepUp->isActive())
-                form.Timer2_Timer();
+                form.onSweepUpTick();
             else if (sweepDown->isActive())
-                form.Timer3_Timer();
+                form.onSweepDownTick();
             shown << meter->value();
         }
         return shown;
@@ -123,7 +156,7 @@ struct Game
     void tickPower(int ticks)
     {
         for (int i = 0; i < ticks; ++i)
-            form.Timer1_Timer();
+            form.onPowerTick();
     }
 
     Phase phase() const
@@ -147,11 +180,13 @@ struct Game
         form.findChild<QAction *>(QString::fromLatin1(name))->trigger();
     }
 
+    SoundFactory soundFactory(Sounds kind);
+
     // The About window, once made.
     static QWidget *about()
     {
         for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("Form2"))
+            if (window->objectName() == QLatin1String(aboutNames::kWindow))
                 return window;
         return nullptr;
     }

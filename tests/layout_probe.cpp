@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lays out both windows and describes every control on them, one line each, so that a suite can
 // compare the layout at different display scales. Run from a build folder.
 #include "main_window.h"
 
-#include "controls.h"
+#include "meter.h"
+#include "picture_box.h"
+#include "surface.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,12 +40,12 @@ bool textFits(const QWidget *control)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Form1 form;
+    GameWindow form(silentSound);
     form.show();
     // The power button's widest caption.
     for (int tick = 0; tick < 10; ++tick)
-        form.Timer1_Timer();
-    form.mnu1_Click();
+        form.onPowerTick();
+    form.onAboutChosen();
 
     QTextStream out(stdout);
     for (const QWidget *window : QApplication::topLevelWidgets()) {

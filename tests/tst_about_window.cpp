@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_fixture.h"
 
 #include <QLabel>
@@ -42,7 +43,7 @@ void TestAboutWindow::aboutBackAbout()
     QVERIFY(about->isVisible());
     int aboutWindows = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
-        aboutWindows += window->objectName() == QLatin1String("Form2");
+        aboutWindows += window->objectName() == QLatin1String(aboutNames::kWindow);
     QCOMPARE(aboutWindows, 1);
 }
 
@@ -52,19 +53,21 @@ void TestAboutWindow::content_data()
     QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("greeting") << "Label1" << QRect(24, 8, 273, 17)
+    // Places in twips, as the layout gives them.
+    QTest::newRow("greeting") << "Label1" << twipsToPixels({360, 120, 4095, 255})
                               << "Hi Guys, and welcome to Pugnaro V.2.0!";
     QTest::newRow("dedication")
-        << "Label2" << QRect(16, 40, 273, 41)
+        << "Label2" << twipsToPixels({240, 600, 4095, 615})
         << "This program has been written mainly to express all my affection to Zalto Hadrox,  "
            "my favourite singer.  ;-)";
-    QTest::newRow("invitation") << "Label3" << QRect(16, 88, 281, 17)
+    QTest::newRow("invitation") << "Label3" << twipsToPixels({240, 1320, 4215, 255})
                                 << "Feel free to punch his face! ";
-    QTest::newRow("contact") << "Label4" << QRect(16, 112, 281, 33)
+    QTest::newRow("contact") << "Label4" << twipsToPixels({240, 1680, 4215, 495})
                              << "Send your comments to:   pugnaro@example.org";
-    QTest::newRow("speech bubble") << "Label5" << QRect(152, 160, 65, 17) << "See ya!";
-    QTest::newRow("Back button") << "Command1" << QRect(192, 224, 73, 33) << "Back";
-    QTest::newRow("portrait") << "Picture1" << QRect(24, 152, 105, 129) << "";
+    QTest::newRow("speech bubble")
+        << "Label5" << twipsToPixels({2280, 2400, 975, 255}) << "See ya!";
+    QTest::newRow("Back button") << "Command1" << twipsToPixels({2880, 3360, 1095, 495}) << "Back";
+    QTest::newRow("portrait") << "Picture1" << twipsToPixels({360, 2280, 1575, 1935}) << "";
 }
 
 void TestAboutWindow::content()
@@ -108,11 +111,11 @@ void TestAboutWindow::boutGoesOnBehindIt()
     Game game;
     game.chooseMenu("mnu1");
     QTest::qWait(350); // the sweep keeps ticking
-    QVERIFY(game.values().c > 0);
+    QVERIFY(game.values().sweep > 0);
     game.pickCry(QStringLiteral("Yeaaaaaah!"));
     game.clickOn(game.distance);
     game.tickPower(2);
-    const int expected = bout::painBand(8 + game.values().barr + 2);
+    const int expected = bout::painBand(8 + game.values().distance + 2);
     game.clickOn(game.power);
     QCOMPARE(game.bandShown(), expected);
     game.clickOn(game.healing);

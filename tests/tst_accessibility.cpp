@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns of the game through Qt's accessibility interfaces.
 #include "game_fixture.h"
+#include "surface.h"
 
 #include <QAccessible>
 #include <QMenuBar>

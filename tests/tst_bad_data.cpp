@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever is wrong with a picture, the game names the file and the reason and ends cleanly;
 // whatever is wrong with a sound, the game stays silent for it and plays on.
 #include "game_fixture.h"
@@ -248,15 +249,17 @@ void TestBadData::cleanupTestCase()
 
 void TestBadData::damagedSoundsLeaveTheGamePlaying()
 {
-    Game game([](GameFolder &folder) {
-        folder.write(QString::fromLatin1(files::kPunchSound), randomBytes(512));
-        folder.remove(QString::fromLatin1(files::kHealingSound));
-    });
+    Game game(
+        [](GameFolder &folder) {
+            folder.write(QString::fromLatin1(files::kPunchSound), randomBytes(512));
+            folder.remove(QString::fromLatin1(files::kHealingSound));
+        },
+        Sounds::Real);
     QTRY_COMPARE(game.silenced, 2);
     for (int bout = 0; bout < 3; ++bout) {
         game.clickOn(game.distance);
         game.tickPower(5);
-        const int band = bout::painBand(game.values().barr + game.power->text().toInt());
+        const int band = bout::painBand(game.values().distance + game.power->text().toInt());
         game.clickOn(game.power);
         QCOMPARE(game.phase(), Phase::Result);
         QCOMPARE(game.bandShown(), band);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bout.h"
 
 #include <QTest>
@@ -58,9 +59,9 @@ void TestBout::lastPickCounts()
 void TestBout::painSum_data()
 {
     QTest::addColumn<int>("cry");
-    QTest::addColumn<int>("barr");
+    QTest::addColumn<int>("distance");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("dolore");
+    QTest::addColumn<int>("pain");
 
     QTest::newRow("numbers add, never join as text") << 4 << 3 << "10" << 17;
     QTest::newRow("largest sum") << 10 << 10 << "10" << 30;
@@ -71,21 +72,21 @@ void TestBout::painSum_data()
 void TestBout::painSum()
 {
     QFETCH(int, cry);
-    QFETCH(int, barr);
+    QFETCH(int, distance);
     QFETCH(QString, caption);
-    QFETCH(int, dolore);
+    QFETCH(int, pain);
 
     bout::Values values;
     values.cry = cry;
-    values.barr = barr;
-    values.punch = bout::powerFromCaption(caption).value();
+    values.distance = distance;
+    values.power = bout::powerFromCaption(caption).value();
     bout::sumPain(values);
-    QCOMPARE(values.dolore, dolore);
+    QCOMPARE(values.pain, pain);
 }
 
 void TestBout::bands_data()
 {
-    QTest::addColumn<int>("dolore");
+    QTest::addColumn<int>("pain");
     QTest::addColumn<int>("band");
     QTest::addColumn<QString>("picture");
 
@@ -105,11 +106,11 @@ void TestBout::bands_data()
 
 void TestBout::bands()
 {
-    QFETCH(int, dolore);
+    QFETCH(int, pain);
     QFETCH(int, band);
     QFETCH(QString, picture);
-    QCOMPARE(bout::painBand(dolore), band);
-    QCOMPARE(bout::bandPicture(dolore), picture);
+    QCOMPARE(bout::painBand(pain), band);
+    QCOMPARE(bout::bandPicture(pain), picture);
 }
 
 void TestBout::powerFromCaption_data()
@@ -136,20 +137,20 @@ void TestBout::resetKeepsSweepAndCounter()
 {
     bout::Values values{7, 3, 8, 9, 20, 9};
     bout::resetAfterPunch(values);
-    QCOMPARE(values.punch, 0);
+    QCOMPARE(values.power, 0);
     QCOMPARE(values.cry, 0);
-    QCOMPARE(values.dolore, 0);
-    QCOMPARE(values.barr, 0);
-    QCOMPARE(values.c, 7);
-    QCOMPARE(values.k, 9);
+    QCOMPARE(values.pain, 0);
+    QCOMPARE(values.distance, 0);
+    QCOMPARE(values.sweep, 7);
+    QCOMPARE(values.counter, 9);
 }
 
 void TestBout::powerCounterCycles()
 {
     QList<int> seen;
-    int k = 0;
+    int counter = 0;
     for (int tick = 0; tick < 12; ++tick)
-        seen << (k = bout::nextPower(k));
+        seen << (counter = bout::nextPower(counter));
     QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2}));
 }
 

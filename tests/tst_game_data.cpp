@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the pictures and sounds the build generated, as the game will read them.
 #include "game_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long seeded random runs of everything a player and the clock can do to the game window, each
 // event checked against a model of the game written here, independently of the game's code.
 #include "game_fixture.h"
@@ -85,15 +86,15 @@ struct Model
     Phase phase = Aiming;
     bool firstBout = true;
     bool counting = false;
-    int k = 0;
+    int counter = 0;
     QString caption;
     bool upwards = true;
-    int c = 0;
+    int sweep = 0;
     int meter = 0;
     int cry = 0;
-    int barr = 0;
+    int distance = 0;
     int picture = -1; // -1 the built-in portrait, 0 the intact file, 1 to 5 the bands
-    QStringList sounds{"MMControl1 open", "MMControl2 open"};
+    QStringList sounds{"punch open", "healing open"};
     int bouts = 0;
     QString fault;
 
@@ -116,33 +117,33 @@ struct Model
         return {};
     }
 
-    void distance()
+    void clickDistance()
     {
-        barr = meter;
+        distance = meter;
         phase = Power;
         counting = true;
         firstBout = false;
     }
 
-    void power()
+    void clickPower()
     {
         if (caption.isEmpty())
             return;
-        const int sum = cry + barr + caption.toInt();
+        const int sum = cry + distance + caption.toInt();
         if (sum < 1 || sum > 30)
             fault = QStringLiteral("a pain of %1").arg(sum);
         picture = (sum - 1) / 6 + 1;
-        sounds << QStringLiteral("MMControl1 prev") << QStringLiteral("MMControl1 play");
+        sounds << QStringLiteral("punch rewind") << QStringLiteral("punch play");
         phase = Result;
         cry = 0;
-        barr = 0;
+        distance = 0;
         ++bouts;
     }
 
-    void heal()
+    void clickHealing()
     {
         picture = 0;
-        sounds << QStringLiteral("MMControl2 prev") << QStringLiteral("MMControl2 play");
+        sounds << QStringLiteral("healing rewind") << QStringLiteral("healing play");
         phase = Aiming;
         upwards = true;
         meter = 0;
@@ -156,21 +157,21 @@ struct Model
 
     void tickCounter()
     {
-        k = k % 10 + 1;
-        caption = QString::number(k);
+        counter = counter % 10 + 1;
+        caption = QString::number(counter);
     }
 
     void tickSweep()
     {
         if (upwards) {
-            if (++c == 11) {
-                c = 10;
+            if (++sweep == 11) {
+                sweep = 10;
                 upwards = false;
             }
-        } else if (--c == 0) {
+        } else if (--sweep == 0) {
             upwards = true;
         }
-        meter = c;
+        meter = sweep;
     }
 };
 
@@ -189,11 +190,11 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
             const QPoint at = clickPoint(event.arg);
             const QRect place = model.onTop(at);
             if (place == kHealingPicture)
-                model.heal();
+                model.clickHealing();
             else if (place == kDistanceButton)
-                model.distance();
+                model.clickDistance();
             else if (place == kPowerButton)
-                model.power();
+                model.clickPower();
             QWidget *onTop = game.surface->childAt(at);
             if (onTop)
                 QTest::mouseClick(onTop, Qt::LeftButton, {}, onTop->mapFrom(game.surface, at));
@@ -225,9 +226,9 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
             const Qt::Key key = keys[event.arg];
             if (focus->isEnabled()) {
                 if (key == Qt::Key_Space && focus == game.distance)
-                    model.distance();
+                    model.clickDistance();
                 else if (key == Qt::Key_Space && focus == game.power)
-                    model.power();
+                    model.clickPower();
                 else if ((key == Qt::Key_Up || key == Qt::Key_Down) &&
                          (focus == game.selector || focus == game.selector->lineEdit())) {
                     const int from = game.selector->currentIndex();
@@ -245,13 +246,13 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
                 break;
             if (event.arg == 0) {
                 model.tickCounter();
-                game.form.Timer1_Timer();
+                game.form.onPowerTick();
             } else {
                 model.tickSweep();
                 if (event.arg == 1)
-                    game.form.Timer2_Timer();
+                    game.form.onSweepUpTick();
                 else
-                    game.form.Timer3_Timer();
+                    game.form.onSweepDownTick();
             }
             break;
         }
@@ -284,21 +285,22 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
             game.sweepDown->isActive() != (model.phase == Model::Aiming && !model.upwards))
             return differs(QStringLiteral("the wrong timers run"));
         const bout::Values &values = game.values();
-        if (values.c < 0 || values.c > 10 || game.meter->value() < 0 || game.meter->value() > 10)
+        if (values.sweep < 0 || values.sweep > 10 || game.meter->value() < 0 ||
+            game.meter->value() > 10)
             return differs(QStringLiteral("the sweep left 0 to 10"));
-        if (values.c != model.c || game.meter->value() != model.meter)
+        if (values.sweep != model.sweep || game.meter->value() != model.meter)
             return differs(QStringLiteral("the meter shows %1 instead of %2")
                                .arg(game.meter->value())
                                .arg(model.meter));
         if (game.power->text() != model.caption)
             return differs(QStringLiteral("the power button says \"%1\"").arg(game.power->text()));
-        if (values.cry != model.cry || values.barr != model.barr)
+        if (values.cry != model.cry || values.distance != model.distance)
             return differs(QStringLiteral("cry %1 and distance %2 instead of %3 and %4")
                                .arg(values.cry)
-                               .arg(values.barr)
+                               .arg(values.distance)
                                .arg(model.cry)
-                               .arg(model.barr));
-        if (values.punch != 0 || values.dolore != 0)
+                               .arg(model.distance));
+        if (values.power != 0 || values.pain != 0)
             return differs(QStringLiteral("the punch was not reset"));
         if (game.bandShown() != model.picture)
             return differs(QStringLiteral("picture %1 shows instead of %2")

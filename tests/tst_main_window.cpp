@@ -1,7 +1,11 @@
-#include "controls.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_files.h"
 #include "game_fixture.h"
 #include "main_window.h"
+#include "meter.h"
+#include "picture_box.h"
+#include "startup.h"
+#include "surface.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -51,6 +55,7 @@ private slots:
     void exitEndsTheProgram_data();
     void exitEndsTheProgram();
     void soundsOpenOnceTheWindowIsUp();
+    void workWaitsForTheFirstFrame();
 };
 
 void TestMainWindow::startLayout_data()
@@ -60,25 +65,26 @@ void TestMainWindow::startLayout_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shown");
 
-    const auto row = [](const char *name, QRect pixels, const char *text, bool shown) {
-        QTest::newRow(name) << QString::fromLatin1(name) << pixels << QString::fromUtf8(text)
-                            << shown;
+    // Places in twips, as the layout gives them.
+    const auto row = [](const char *name, QRect twips, const char *text, bool shown) {
+        QTest::newRow(name) << QString::fromLatin1(name) << twipsToPixels(twips)
+                            << QString::fromUtf8(text) << shown;
     };
-    row("Picture2", {344, 344, 105, 97}, "", false);
-    row("Command2", {336, 368, 121, 73},
+    row("Picture2", {5160, 5160, 1575, 1455}, "", false);
+    row("Command2", {5040, 5520, 1815, 1095},
         "Select your War Cry and Running distance, and then click HERE!", true);
-    row("Combo1", {56, 408, 145, 21}, "Take This!", true);
-    row("Command1", {336, 376, 113, 65}, "", true);
-    row("Picture1", {24, 32, 249, 345}, "", true);
-    row("VScroll1", {352, 56, 17, 257}, "", true);
-    row("Label8", {104, 8, 81, 17}, "PUNCH HIM!", true);
-    row("Label7", {352, 352, 81, 25}, "POWER", false);
-    row("Label6", {96, 392, 49, 17}, "War Cry", true);
-    row("Label5", {408, 304, 33, 17}, "40 Mt.", true);
-    row("Label4", {408, 240, 33, 17}, "30 Mt.", true);
-    row("Label3", {408, 176, 33, 17}, "20 Mt.", true);
-    row("Label2", {408, 112, 33, 17}, "10 Mt.", true);
-    row("Label1", {408, 48, 33, 17}, "0 Mt.", true);
+    row("Combo1", {840, 6120, 2175, 315}, "Take This!", true);
+    row("Command1", {5040, 5640, 1695, 975}, "", true);
+    row("Picture1", {360, 480, 3735, 5175}, "", true);
+    row("VScroll1", {5280, 840, 255, 3855}, "", true);
+    row("Label8", {1560, 120, 1215, 255}, "PUNCH HIM!", true);
+    row("Label7", {5280, 5280, 1215, 375}, "POWER", false);
+    row("Label6", {1440, 5880, 735, 255}, "War Cry", true);
+    row("Label5", {6120, 4560, 495, 255}, "40 Mt.", true);
+    row("Label4", {6120, 3600, 495, 255}, "30 Mt.", true);
+    row("Label3", {6120, 2640, 495, 255}, "20 Mt.", true);
+    row("Label2", {6120, 1680, 495, 255}, "10 Mt.", true);
+    row("Label1", {6120, 720, 495, 255}, "0 Mt.", true);
 }
 
 void TestMainWindow::startLayout()
@@ -135,7 +141,7 @@ void TestMainWindow::startState()
     QCOMPARE(game.bandShown(), -1); // the built-in portrait, not a file
     QCOMPARE(game.target->picture().size(), QSize(250, 341));
     QCOMPARE(game.healing->picture().size(), QSize(100, 100));
-    QCOMPARE(game.sounds, (QStringList{"MMControl1 open", "MMControl2 open"}));
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
     // The power button is there from the start, under the distance button.
     QCOMPARE(game.surface->childAt(game.power->geometry().center()), game.distance);
@@ -201,7 +207,7 @@ void TestMainWindow::wholeBout()
 
     game.clickOn(game.distance);
     QCOMPARE(game.phase(), Phase::Power);
-    QCOMPARE(game.values().barr, game.meter->value());
+    QCOMPARE(game.values().distance, game.meter->value());
     game.tickPower(powerTicks);
     QCOMPARE(game.power->text(), QString::number(powerTicks));
 
@@ -209,10 +215,10 @@ void TestMainWindow::wholeBout()
     QCOMPARE(game.phase(), Phase::Result);
     QCOMPARE(game.bandShown(), band);
     const bout::Values after = game.values();
-    QCOMPARE(after.punch, 0);
+    QCOMPARE(after.power, 0);
     QCOMPARE(after.cry, 0);
-    QCOMPARE(after.dolore, 0);
-    QCOMPARE(after.barr, 0);
+    QCOMPARE(after.pain, 0);
+    QCOMPARE(after.distance, 0);
 
     game.clickOn(game.healing);
     QCOMPARE(game.phase(), Phase::Aiming);
@@ -220,8 +226,8 @@ void TestMainWindow::wholeBout()
     QCOMPARE(game.meter->value(), 0);
     QCOMPARE(game.selector->currentText(), QStringLiteral("Take This!"));
     QVERIFY(game.power->isHidden());
-    QCOMPARE(game.sounds, (QStringList{"MMControl1 open", "MMControl2 open", "MMControl1 prev",
-                                       "MMControl1 play", "MMControl2 prev", "MMControl2 play"}));
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
+                                       "healing rewind", "healing play"}));
     QVERIFY(game.failures.isEmpty());
 }
 
@@ -343,7 +349,7 @@ void TestMainWindow::sweepBouncesFromStartUp()
     const QList<int> upAndDown{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     QCOMPARE(game.tickSweep(21), upAndDown);
     QCOMPARE(game.tickSweep(21), upAndDown);
-    QCOMPARE(game.values().c, 0);
+    QCOMPARE(game.values().sweep, 0);
 }
 
 void TestMainWindow::sweepAfterHealing_data()
@@ -366,9 +372,9 @@ void TestMainWindow::sweepAfterHealing()
 
     Game game;
     game.tickSweep(ticksBeforeClick);
-    QCOMPARE(game.values().c, c);
+    QCOMPARE(game.values().sweep, c);
     game.clickOn(game.distance);
-    QCOMPARE(game.values().barr, c);
+    QCOMPARE(game.values().distance, c);
     QCOMPARE(game.tickSweep(3), (QList<int>{c, c, c})); // frozen
     game.tickPower(1);
     game.clickOn(game.power);
@@ -392,7 +398,7 @@ void TestMainWindow::sweepStaysInRangeThroughRandomBouts()
             game.clickOn(game.healing);
             ++bouts;
         }
-        const int c = game.values().c;
+        const int c = game.values().sweep;
         QVERIFY2(c >= 0 && c <= 10, qPrintable(QStringLiteral("c %1 at step %2").arg(c).arg(step)));
         QVERIFY(game.meter->value() >= 0 && game.meter->value() <= 10);
         QVERIFY(!(game.sweepUp->isActive() && game.sweepDown->isActive()));
@@ -418,7 +424,7 @@ void TestMainWindow::sweepMovesAtItsPaceAndFreezes()
     const int frozenAt = game.meter->value();
     QTest::qWait(400);
     QCOMPARE(game.meter->value(), frozenAt);
-    QCOMPARE(game.values().barr, frozenAt);
+    QCOMPARE(game.values().distance, frozenAt);
 }
 
 void TestMainWindow::sweepLeavesNoTrace()
@@ -530,28 +536,27 @@ void TestMainWindow::exitEndsTheProgram()
 QTEST_MAIN(TestMainWindow)
 void TestMainWindow::soundsOpenOnceTheWindowIsUp()
 {
-    // A player reports a missing file as it opens it, which shows when the opening happens.
-    GameFolder folder;
-    for (const char *sound : {files::kPunchSound, files::kHealingSound})
-        folder.remove(QString::fromLatin1(sound));
-    Form1 form;
-    int silenced = 0;
-    for (SoundPlayer *player : form.findChildren<SoundPlayer *>())
-        connect(player, &SoundPlayer::silenced, &form, [&silenced] { ++silenced; });
-    for (const char *sound : {files::kPunchSound, files::kHealingSound})
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("Sound \"%1\" stays silent: the file does "
-                                                       "not exist.")
-                                            .arg(QString::fromLatin1(sound))));
+    Game game;
+    game.form.hide();
+    game.form.show();
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
-    form.Form_Load();
-    QTest::qWait(300);
-    QCOMPARE(silenced, 0); // commanded, but held back until the window is up
+    QStringList early;
+    GameWindow unshown(
+        [&early](const QString &file) { return std::make_unique<LoggedSound>(early, file); });
+    QVERIFY(early.isEmpty());
+}
 
-    form.show();
-    QTRY_COMPARE(silenced, 2);
-    QTest::qWait(100);
-    QCOMPARE(silenced, 2); // opened again as the window showed, yet each reported once
+void TestMainWindow::workWaitsForTheFirstFrame()
+{
+    QWidget window;
+    window.resize(100, 100);
+    bool done = false;
+    startup::afterFirstFrame(&window, [&done] { done = true; });
+    QTest::qWait(50);
+    QVERIFY(!done);
+    window.show();
+    QTRY_VERIFY(done);
 }
 
 #include "tst_main_window.moc"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game as a player starts it, watched from outside.
 #include <QDir>
 #include <QProcess>

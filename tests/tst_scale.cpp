@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At a display scale of 2 every control keeps its place and size in the layout's own pixels, and
 // the built-in pictures are drawn from twice as many device pixels.
 #include <QMap>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many bouts in a row must not make the game grow.
 #include "game_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_player.h"
 
 #include <QDir>
@@ -38,9 +39,6 @@ class TestSoundPlayer : public QObject
 private slots:
     void unusableFileSilencesOnce_data();
     void unusableFileSilencesOnce();
-    void playableFileReachesTheSoundSystem();
-    void commandsAreTakenInOrder();
-    void unknownCommandIsRefused();
 };
 
 void TestSoundPlayer::unusableFileSilencesOnce_data()
@@ -80,47 +78,15 @@ void TestSoundPlayer::unusableFileSilencesOnce()
     QTest::ignoreMessage(
         QtWarningMsg,
         qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
-    for (const char *command : {"open", "prev", "play", "prev", "play"})
-        player.command(QString::fromLatin1(command));
+    player.open();
+    for (int pair = 0; pair < 2; ++pair) {
+        player.rewind();
+        player.play();
+    }
     QVERIFY(silenced.wait(5000));
     QTest::qWait(100); // time for a second report, which must not come
     QCOMPARE(silenced.size(), 1);
     QCOMPARE(silenced.first().first().toString(), reason);
-}
-
-void TestSoundPlayer::playableFileReachesTheSoundSystem()
-{
-    // The sound system lives in a module of its own: only once it is loaded can a player play,
-    // or learn that there is no device to play on. With a device, no report comes at all.
-    SoundThread thread;
-    SoundPlayer player(thread, QStringLiteral("wav/cricca.wav"));
-    QSignalSpy silenced(&player, &SoundPlayer::silenced);
-    for (const char *command : {"open", "prev", "play"})
-        player.command(QString::fromLatin1(command));
-    if (silenced.wait(2000))
-        QCOMPARE(silenced.first().first().toString(), QStringLiteral("no sound output device"));
-}
-
-void TestSoundPlayer::commandsAreTakenInOrder()
-{
-    SoundThread thread;
-    SoundPlayer player(thread, QStringLiteral("wav/cricca.wav"));
-    QSignalSpy commanded(&player, &SoundPlayer::commanded);
-    const QStringList commands{"open", "prev", "play", "prev", "play"};
-    for (const QString &command : commands)
-        player.command(command);
-    QStringList taken;
-    for (const QList<QVariant> &arguments : commanded)
-        taken << arguments.first().toString();
-    QCOMPARE(taken, commands);
-}
-
-void TestSoundPlayer::unknownCommandIsRefused()
-{
-    SoundThread thread;
-    SoundPlayer player(thread, QStringLiteral("wav/cricca.wav"));
-    QTest::ignoreMessage(QtWarningMsg, "Sound \"wav/cricca.wav\": unknown command \"stop\".");
-    player.command(QStringLiteral("stop"));
 }
 
 QTEST_MAIN(TestSoundPlayer)

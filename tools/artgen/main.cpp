@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generates the game's pictures and sounds into a build folder, so that no binary art has to
 // live in the repository.
 

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "startup.h"
+
+#include "appearance.h"
+#include "game_files.h"
+#include "main_window.h"
+#include "picture_file.h"
+#include "sound_player.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace startup {
+namespace {
+
+// While the application starts, Qt's own complaints about a missing display end in an abort
+// with a trace; a player deserves one plain line instead.
+void startupMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr,
+                     "%s cannot open its window: no display could be reached "
+                     "(is DISPLAY or WAYLAND_DISPLAY set?).\n",
+                     appearance::kGameTitle);
+        std::_Exit(EXIT_FAILURE);
+    }
+    if (context.category && QLatin1String(context.category).startsWith(QLatin1String("qt.qpa")))
+        return;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+
+// The game reads its data from the working folder; started elsewhere, it says where it looked.
+void warnAboutMissingDataFolders()
+{
+    for (const char *folder : {files::kPictureFolder, files::kSoundFolder}) {
+        if (!QFileInfo(QString::fromLatin1(folder)).isDir())
+            qWarning("There is no \"%s\" folder in %s: start the game from the folder that holds "
+                     "its pictures and sounds.",
+                     folder, qUtf8Printable(QDir::toNativeSeparators(QDir::currentPath())));
+    }
+}
+
+// Hands work to the event loop once the window's first exposure, which paints the first frame,
+// has been delivered.
+class FirstFrameWatch : public QObject
+{
+public:
+    FirstFrameWatch(QWindow *window, std::function<void()> work)
+        : QObject(window), m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(watched, std::move(m_work), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void configureApplication()
+{
+    QApplication::setApplicationName(QString::fromLatin1(appearance::kGameTitle));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PUGNARO_APP_ID));
+    // The menu belongs to the window's own layout, never to a desktop's global menu. Saying so
+    // before the bar exists also spares the bar asking the desktop for one at start-up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Every window of the game, message boxes included, in the layout's face; nothing then
+    // loads the desktop's default face beside it.
+    QApplication::setFont(appearance::uiFont());
+}
+
+void afterFirstFrame(QWidget *window, std::function<void()> work)
+{
+    window->winId(); // makes the native window, which the watch needs
+    new FirstFrameWatch(window->windowHandle(), std::move(work));
+}
+
+void warmUp(const GameWindow &window)
+{
+    QImage scratch(window.size(), QImage::Format_ARGB32_Premultiplied);
+    QWidget *powerButton = nullptr;
+    for (const char *name :
+         {gameNames::kPowerLabel, gameNames::kPowerButton, gameNames::kHealingPicture}) {
+        if (auto *later = window.findChild<QWidget *>(QString::fromLatin1(name))) {
+            later->render(&scratch); // the control's look worked out, its face looked up
+            if (name == gameNames::kPowerButton)
+                powerButton = later;
+        }
+    }
+    if (powerButton) {
+        QPainter painter(&scratch);
+        painter.setFont(powerButton->font());
+        painter.drawText(scratch.rect(), QStringLiteral("0123456789")); // the counter's digits
+    }
+    QString unused;
+    readPicture(QString::fromLatin1(files::kBuiltInPortrait), &unused); // as a punch reads one
+}
+
+int runGame(int argc, char *argv[])
+{
+    qInstallMessageHandler(startupMessages);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    configureApplication();
+    warnAboutMissingDataFolders();
+
+    // Started only once the first frame is up: loading the sound system beside the first paint
+    // would hold the window back. Sounds opened before then wait for it.
+    SoundThread soundThread(SoundThread::Start::Later);
+    GameWindow window([&soundThread](const QString &file) {
+        return std::make_unique<SoundPlayer>(soundThread, file);
+    });
+    window.adjustSize();
+    appearance::centre(&window);
+    afterFirstFrame(&window, [&soundThread, &window] {
+        soundThread.start();
+        warmUp(window);
+    });
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace startup
