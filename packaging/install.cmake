@@ -6,7 +6,8 @@ set(PUGNARO_CONTACT "pugnaro@example.org")
 set(PUGNARO_DESCRIPTION "A small game whose whole point is to punch a pictured singer. Each bout \
 you shout a war cry, stop a bouncing distance meter and stop a cycling power counter; the harder \
 the three add up, the worse the singer looks afterwards. Then you patch him up and go again.")
-# The game reads imm/ and wav/ from its working folder, so they stay together here.
+# The game reads its picture and sound folders from its working folder, so they stay together
+# here.
 set(PUGNARO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pugnaro)
 
 install(TARGETS pugnaro RUNTIME DESTINATION bin)
@@ -18,7 +19,7 @@ foreach(file IN LISTS GAME_DATA)
 endforeach()
 
 foreach(size IN LISTS ICON_SIZES)
-    install(FILES ${CMAKE_BINARY_DIR}/icons/${size}.png
+    install(FILES ${CMAKE_BINARY_DIR}/${PUGNARO_ICON_FOLDER}/${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         RENAME ${PUGNARO_APP_ID}.png)
 endforeach()

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Checks the pictures and sounds the build generated, as the game will read them.
+// Checks the pictures, sounds and icons the build generated, as the game will read them.
 #include "game_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTest>
 #include <QtEndian>
@@ -67,6 +68,10 @@ private slots:
     void pictures();
     void sounds_data();
     void sounds();
+    void builtInPictures_data();
+    void builtInPictures();
+    void icons_data();
+    void icons();
 };
 
 void TestGameData::pictures_data()
@@ -125,6 +130,64 @@ void TestGameData::sounds()
     QVERIFY2(sounding >= shortest && sounding <= longest, qPrintable(QString::number(sounding)));
     // A player's last buffer may be cut short; the silence keeps the sound itself whole.
     QVERIFY2(tail >= 0.2, qPrintable(QString::number(tail)));
+}
+
+void TestGameData::builtInPictures_data()
+{
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sharpFile");
+    QTest::addColumn<QSize>("size");
+    const auto row = [](const char *name, const files::BuiltInFiles &names, QSize size) {
+        QTest::newRow(name) << QString::fromLatin1(names.resource)
+                            << QString::fromLatin1(names.file)
+                            << QString::fromLatin1(names.sharpFile) << size;
+    };
+    row("portrait", files::kBuiltInPortraitFiles, QSize(250, 341));
+    row("healing", files::kBuiltInHealingFiles, QSize(100, 100));
+    row("farewell", files::kBuiltInFarewellFiles, QSize(100, 128));
+}
+
+void TestGameData::builtInPictures()
+{
+    QFETCH(QString, resource);
+    QFETCH(QString, file);
+    QFETCH(QString, sharpFile);
+    QFETCH(QSize, size);
+
+    QImageReader reader(file);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QCOMPARE(reader.size(), size);
+    // The game asks for it by its resource path, so the file must be built in under that name.
+    QImageReader builtIn(resource);
+    QCOMPARE(builtIn.format(), QByteArray("jpeg"));
+    QCOMPARE(builtIn.size(), size);
+    QImageReader sharp(sharpFile);
+    QCOMPARE(sharp.format(), QByteArray("jpeg"));
+    QCOMPARE(sharp.size(), size * files::kSharpScale);
+    // Qt only takes the twin for a sharper screen when its name says the scale.
+    QCOMPARE(QFileInfo(sharpFile).completeBaseName(),
+             QFileInfo(file).completeBaseName() + QStringLiteral("@%1x").arg(files::kSharpScale));
+}
+
+void TestGameData::icons_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("size");
+    for (const files::Icon &icon : files::kIcons)
+        QTest::newRow(icon.file) << QString::fromLatin1(icon.file) << icon.size;
+}
+
+void TestGameData::icons()
+{
+    QFETCH(QString, file);
+    QFETCH(int, size);
+    QImageReader reader(file);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage icon = reader.read();
+    QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
 }
 
 QTEST_APPLESS_MAIN(TestGameData)

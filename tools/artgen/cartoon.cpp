@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cartoon.h"
 
+// For the game's font, which setup installs: art drawn with it looks the same on every machine.
+#include "appearance.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -1218,7 +1221,7 @@ QImage healing(int scale)
     p.setBrush(red);
     p.drawPath(cross);
 
-    QFont font("DejaVu Sans");
+    QFont font(QString::fromLatin1(appearance::kUiFontFamily));
     font.setBold(true);
     font.setPixelSize(15);
     const QColor outline(0x3a, 0x0a, 0x10);
@@ -1294,7 +1297,7 @@ QImage icon(int size)
     p.restore();
 
     if (size >= 48) {
-        QFont font("DejaVu Sans");
+        QFont font(QString::fromLatin1(appearance::kUiFontFamily));
         font.setBold(true);
         font.setPixelSize(40);
         p.save();

@@ -13,13 +13,12 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kJpegQuality = 92;
-// The built-in pictures come once more at this scale, for screens with a display scale of 2.
-constexpr int kSharpScale = 2;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -38,21 +37,13 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    if (argc < 2) {
-        err << "usage: artgen OUTPUT_FOLDER [ICON_SIZE...]\n";
+    if (argc != 2) {
+        err << "usage: artgen OUTPUT_FOLDER\n";
         return EXIT_FAILURE;
     }
-    std::vector<int> iconSizes;
-    for (int i = 2; i < argc; ++i) {
-        bool ok = false;
-        iconSizes.push_back(QString::fromLocal8Bit(argv[i]).toInt(&ok));
-        if (!ok || iconSizes.back() <= 0) {
-            err << "artgen: not an icon size: " << argv[i] << '\n';
-            return EXIT_FAILURE;
-        }
-    }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char *folder : {files::kPictureFolder, files::kSoundFolder, "builtin", "icons"}) {
+    for (const char *folder :
+         {files::kPictureFolder, files::kSoundFolder, files::kBuiltInFolder, files::kIconFolder}) {
         if (!out.mkpath(QString::fromLatin1(folder))) {
             err << "artgen: cannot create " << out.filePath(QString::fromLatin1(folder)) << '\n';
             return EXIT_FAILURE;
@@ -61,34 +52,35 @@ int main(int argc, char *argv[])
 
     struct Picture
     {
-        QString path;
+        const char *path;
         QImage image;
     };
     const QImage intact = cartoon::target(0);
-    std::vector<Picture> pictures{
-        {QString::fromLatin1(files::kIntactPicture), intact},
-        {QStringLiteral("builtin/portrait.jpg"), intact},
-        {QStringLiteral("builtin/healing.jpg"), cartoon::healing()},
-        {QStringLiteral("builtin/farewell.jpg"), cartoon::farewell()},
-        // PictureBox picks these on a display scale of 2; Qt reads the scale from the name.
-        {QStringLiteral("builtin/portrait@2x.jpg"), cartoon::target(0, kSharpScale)},
-        {QStringLiteral("builtin/healing@2x.jpg"), cartoon::healing(kSharpScale)},
-        {QStringLiteral("builtin/farewell@2x.jpg"), cartoon::farewell(kSharpScale)},
-    };
+    std::vector<Picture> pictures{{files::kIntactPicture, intact}};
     for (std::size_t band = 1; band <= files::kBandPictures.size(); ++band)
-        pictures.push_back({QString::fromLatin1(files::kBandPictures[band - 1]),
-                            cartoon::target(static_cast<int>(band))});
+        pictures.push_back(
+            {files::kBandPictures[band - 1], cartoon::target(static_cast<int>(band))});
+    const std::pair<files::BuiltInFiles, QImage (*)(int)> builtIns[] = {
+        {files::kBuiltInPortraitFiles, [](int scale) { return cartoon::target(0, scale); }},
+        {files::kBuiltInHealingFiles, cartoon::healing},
+        {files::kBuiltInFarewellFiles, cartoon::farewell},
+    };
+    for (const auto &[names, draw] : builtIns) {
+        pictures.push_back({names.file, draw(1)});
+        pictures.push_back({names.sharpFile, draw(files::kSharpScale)});
+    }
 
     bool ok = true;
     for (const Picture &picture : pictures) {
-        if (!writeJpeg(out.filePath(picture.path), picture.image)) {
-            err << "artgen: cannot write " << out.filePath(picture.path) << '\n';
+        const QString path = out.filePath(QString::fromLatin1(picture.path));
+        if (!writeJpeg(path, picture.image)) {
+            err << "artgen: cannot write " << path << '\n';
             ok = false;
         }
     }
-    for (const int size : iconSizes) {
-        const QString path = out.filePath(QStringLiteral("icons/%1.png").arg(size));
-        if (!cartoon::icon(size).save(path, "PNG")) {
+    for (const files::Icon &icon : files::kIcons) {
+        const QString path = out.filePath(QString::fromLatin1(icon.file));
+        if (!cartoon::icon(icon.size).save(path, "PNG")) {
             err << "artgen: cannot write " << path << '\n';
             ok = false;
         }

@@ -1,0 +1,74 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The one table of the files the build draws. The build's outputs, the install and the generated
+# game_files.h, which the game, artgen and the tests read, all come from here, so a name cannot
+# differ between them.
+
+# Read by the game from its working folder at run time, so that a player can swap them.
+set(PUGNARO_PICTURE_FOLDER imm)
+set(PUGNARO_SOUND_FOLDER wav)
+set(PUGNARO_INTACT_PICTURE ${PUGNARO_PICTURE_FOLDER}/Zalto.jpg)
+set(PUGNARO_BAND_PICTURES imm1.jpg imm2.jpg imm3.jpg imm4.jpg imm5.jpg)
+list(TRANSFORM PUGNARO_BAND_PICTURES PREPEND ${PUGNARO_PICTURE_FOLDER}/)
+set(PUGNARO_PUNCH_SOUND ${PUGNARO_SOUND_FOLDER}/cricca.wav)
+set(PUGNARO_HEALING_SOUND ${PUGNARO_SOUND_FOLDER}/Notify.wav)
+
+# Built into the program as resources, each once more at a display scale of 2; Qt picks that
+# twin by the "@2x" in its name.
+set(PUGNARO_BUILTIN_FOLDER builtin)
+set(PUGNARO_RESOURCE_PREFIX /pictures)
+set(PUGNARO_SHARP_SCALE 2)
+set(PUGNARO_BUILTIN_PORTRAIT portrait.jpg)
+set(PUGNARO_BUILTIN_HEALING healing.jpg)
+set(PUGNARO_BUILTIN_FAREWELL farewell.jpg)
+
+# The usual sizes of an application icon in the desktop's icon theme.
+set(PUGNARO_ICON_FOLDER icons)
+set(PUGNARO_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+# ---- derived ----
+
+# NAME.jpg -> NAME@2x.jpg
+function(pugnaro_sharp_name out name)
+    string(REGEX REPLACE "(\\.[^./]*)$" "@${PUGNARO_SHARP_SCALE}x\\1" sharp ${name})
+    set(${out} ${sharp} PARENT_SCOPE)
+endfunction()
+
+# A list as the body of a C++ initializer of string literals.
+function(pugnaro_cxx_strings out)
+    list(TRANSFORM ARGN PREPEND "\"")
+    list(TRANSFORM ARGN APPEND "\"")
+    list(JOIN ARGN ", " joined)
+    set(${out} ${joined} PARENT_SCOPE)
+endfunction()
+
+set(GAME_DATA ${PUGNARO_INTACT_PICTURE} ${PUGNARO_BAND_PICTURES} ${PUGNARO_PUNCH_SOUND}
+    ${PUGNARO_HEALING_SOUND})
+list(TRANSFORM GAME_DATA PREPEND ${CMAKE_BINARY_DIR}/)
+
+set(BUILTIN_PICTURES)
+foreach(picture PORTRAIT HEALING FAREWELL)
+    set(name ${PUGNARO_BUILTIN_${picture}})
+    pugnaro_sharp_name(sharp ${name})
+    set(PUGNARO_BUILTIN_${picture}_RESOURCE ":${PUGNARO_RESOURCE_PREFIX}/${name}")
+    set(PUGNARO_BUILTIN_${picture}_FILE ${PUGNARO_BUILTIN_FOLDER}/${name})
+    set(PUGNARO_BUILTIN_${picture}_SHARP_FILE ${PUGNARO_BUILTIN_FOLDER}/${sharp})
+    list(APPEND BUILTIN_PICTURES ${CMAKE_BINARY_DIR}/${PUGNARO_BUILTIN_FOLDER}/${name}
+        ${CMAKE_BINARY_DIR}/${PUGNARO_BUILTIN_FOLDER}/${sharp})
+endforeach()
+
+set(ICON_SIZES ${PUGNARO_ICON_SIZES})
+list(TRANSFORM ICON_SIZES PREPEND ${CMAKE_BINARY_DIR}/${PUGNARO_ICON_FOLDER}/ OUTPUT_VARIABLE ICONS)
+list(TRANSFORM ICONS APPEND .png)
+
+list(LENGTH PUGNARO_BAND_PICTURES PUGNARO_BAND_COUNT)
+pugnaro_cxx_strings(PUGNARO_BAND_PICTURES_CXX ${PUGNARO_BAND_PICTURES})
+set(PUGNARO_ICONS_CXX)
+foreach(size IN LISTS PUGNARO_ICON_SIZES)
+    list(APPEND PUGNARO_ICONS_CXX "{${size}, \"${PUGNARO_ICON_FOLDER}/${size}.png\"}")
+endforeach()
+list(LENGTH PUGNARO_ICON_SIZES PUGNARO_ICON_COUNT)
+list(JOIN PUGNARO_ICONS_CXX ",\n    " PUGNARO_ICONS_CXX)
+
+set(PUGNARO_GENERATED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/src/game_files.h.in
+    ${PUGNARO_GENERATED_INCLUDE_DIR}/game_files.h @ONLY)
