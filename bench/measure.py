@@ -40,7 +40,7 @@ PAIR_MAX_MS = 1.0  # A and N, the largest
 
 # What shows that a click took effect, by the named widget its paint pass includes.
 DISTANCE, POWER, HEALING = "distance", "power", "healing"
-A_CLICKS = [  # (figure, widget clicked, widget painted only once the click took effect)
+CLICKS = [  # (figure, widget clicked, widget painted only once the click took effect)
     (DISTANCE, "Command2", "Label7"),
     (POWER, "Command1", "Picture2"),
     (HEALING, "Picture2", "Command2"),
@@ -230,12 +230,12 @@ def run_once(kind, args, mouse, size, figures, log):
             return
 
         for _ in range(args.bouts):
-            for figure, clicked, shown in A_CLICKS:
+            for figure, clicked, shown in CLICKS:
                 if kind == "B":
                     clicked = shown = "empty"
                 if figure == POWER and kind == "A":
                     # The power counter shows no number before its first tick; the floor's was
-                    # ticked once before it showed, and keeps its number.
+                    # ticked once after its first frame, and keeps its number.
                     program.paint_after(now(), "Command1", index)
                 mark = len(program.lines)
                 pressed = mouse.click(*places[clicked])
