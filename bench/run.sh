@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures the game against an empty Qt window of the same size, side by side, and prints one
-# table. Installs what it needs, builds, and runs its own X server and sound server, so it
-# disturbs no desktop. BENCH_RUNS (default 15) sets the runs of each program.
+# Measures the game against the floor for its window and an empty Qt window of the same size,
+# side by side, and prints one table. Installs what it needs, builds, and runs its own X server
+# and sound server, so it disturbs no desktop. BENCH_RUNS (default 15) sets the runs of each
+# program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -3,12 +3,11 @@
 // that watches it from outside. Prints its peak memory as "peak <kB>" before it ends, whether the
 // bout went through (status 0) or the report ended it.
 #include "main_window.h"
+#include "process_memory.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
 
@@ -18,12 +17,7 @@ namespace {
 
 void printPeakMemory()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return;
-    const QRegularExpression peak(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
-    std::printf("peak %s\n",
-                qPrintable(peak.match(QString::fromLatin1(status.readAll())).captured(1)));
+    std::printf("peak %lld\n", static_cast<long long>(peakMemoryKb()));
     std::fflush(stdout);
 }
 

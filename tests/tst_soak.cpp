@@ -1,22 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Many bouts in a row must not make the game grow.
 #include "game_fixture.h"
+#include "process_memory.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
-
-// A figure of this process from /proc/self/status, in kB.
-qint64 memoryKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression line(QString::fromLatin1(field) + QStringLiteral(":\\s*(\\d+) kB"));
-    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
-}
 
 // Plays whole bouts; false as soon as one of them does not punch and heal with both sounds.
 bool playBouts(Game &game, int bouts)
@@ -49,12 +38,12 @@ void TestSoak::tenThousandBoutsKeepMemoryFlat()
 {
     Game game;
     QVERIFY(playBouts(game, 200)); // every picture and code path warmed up
-    const qint64 peakBefore = memoryKb("VmHWM");
-    const qint64 residentBefore = memoryKb("VmRSS");
+    const qint64 peakBefore = peakMemoryKb();
+    const qint64 residentBefore = processMemoryKb("VmRSS");
     constexpr int kBouts = 10000;
     QVERIFY(playBouts(game, kBouts));
-    const qint64 peakAfter = memoryKb("VmHWM");
-    const qint64 residentAfter = memoryKb("VmRSS");
+    const qint64 peakAfter = peakMemoryKb();
+    const qint64 residentAfter = processMemoryKb("VmRSS");
     qInfo("%d bouts: peak memory %lld kB before, %lld kB after (resident %lld kB, then %lld kB)",
           kBouts, peakBefore, peakAfter, residentBefore, residentAfter);
     QVERIFY(game.failures.isEmpty());
