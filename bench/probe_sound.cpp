@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-// "pairs <count> <interval ms>": gives the punch sound's player "prev" then "play" that many
+// "pairs <count> <interval ms>": gives the punch sound's player rewind() then play() that many
 // times from the window's thread, as a punch does, and prints "pair <microseconds>" for each
 // pair, then "pairs done".
 
@@ -35,8 +35,8 @@ bool soundCommand(const QStringList &words)
     QObject::connect(
         timer, &QTimer::timeout, player, [player, timer, left = words[1].toInt()]() mutable {
             const auto start = std::chrono::steady_clock::now();
-            player->command(QStringLiteral("prev"));
-            player->command(QStringLiteral("play"));
+            player->rewind();
+            player->play();
             const auto took = std::chrono::steady_clock::now() - start;
             probeSay("pair " +
                      QByteArray::number(std::chrono::duration<double, std::micro>(took).count(),

@@ -235,8 +235,8 @@ void Form1::connectHandlers()
 
 void Form1::Form_Load()
 {
-    MMControl1->command(QStringLiteral("open"));
-    MMControl2->command(QStringLiteral("open"));
+    MMControl1->open();
+    MMControl2->open();
 }
 
 void Form1::Combo1_Click()
@@ -294,8 +294,8 @@ void Form1::Command1_Click()
 
 void Form1::ResolvePunch()
 {
-    MMControl1->command(QStringLiteral("prev"));
-    MMControl1->command(QStringLiteral("play"));
+    MMControl1->rewind();
+    MMControl1->play();
     bout::sumPain(v);
     if (!loadPicture1(bout::bandPicture(v.dolore)))
         return;
@@ -311,8 +311,8 @@ void Form1::Picture2_Click()
     Picture2->hide();
     if (!loadPicture1(QString::fromLatin1(files::kIntactPicture)))
         return;
-    MMControl2->command(QStringLiteral("prev"));
-    MMControl2->command(QStringLiteral("play"));
+    MMControl2->rewind();
+    MMControl2->play();
     Command2->show();
     Timer2->start();
     VScroll1->setValue(bout::kMeterMin);

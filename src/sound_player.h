@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound_effect.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,7 +12,7 @@
 class SoundDevice;
 
 // The thread every sound object lives on, so that no call into the sound system can stall the
-// window. Commands given before it starts wait for it. Stopped and joined when destroyed.
+// window. Calls made before it starts wait for it. Stopped and joined when destroyed.
 class SoundThread
 {
 public:
@@ -34,10 +36,9 @@ private:
     std::unique_ptr<Loop> m_thread;
 };
 
-// Plays one WAV file in the background, driven by the commands "open" (once, before anything
-// else), "prev" (back to the start) and "play". It never blocks the caller: each command is
-// queued to the sound thread and returns at once.
-class SoundPlayer : public QObject
+// Plays one WAV file in the background. It never blocks the caller: each call is queued to the
+// sound thread and returns at once, and once the sound is silenced it costs nothing at all.
+class SoundPlayer : public QObject, public SoundEffect
 {
     Q_OBJECT
 public:
@@ -45,15 +46,19 @@ public:
     ~SoundPlayer() override;
 
     const QString &file() const { return m_file; }
-    void command(const QString &command);
+
+    void open() override;
+    void rewind() override;
+    void play() override;
 
 signals:
-    // Every command taken, in order, as given.
-    void commanded(const QString &command);
     // The sound cannot be played, and the player stays silent from now on.
     void silenced(const QString &reason);
 
 private:
+    void send(void (SoundDevice::*step)());
+
     QString m_file;
     SoundDevice *m_device; // owned by the sound thread
+    bool m_silenced = false;
 };

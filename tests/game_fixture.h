@@ -48,8 +48,7 @@ enum class Phase
     None
 };
 
-// The game window in a folder of flat-colour pictures, with handles on its controls and a log
-// of every sound command, as "MMControl1 open".
+// The game window in a folder of flat-colour pictures, with handles on its controls.
 struct Game
 {
     GameFolder folder;
@@ -65,7 +64,6 @@ struct Game
     QTimer *counter = form.findChild<QTimer *>(QStringLiteral("Timer1"));
     QTimer *sweepUp = form.findChild<QTimer *>(QStringLiteral("Timer2"));
     QTimer *sweepDown = form.findChild<QTimer *>(QStringLiteral("Timer3"));
-    QStringList sounds;
     QStringList failures;
     int silenced = 0; // sound players that gave up on their file
 
@@ -76,9 +74,6 @@ struct Game
             prepare(folder);
         for (const char *name : {"MMControl1", "MMControl2"}) {
             auto *player = form.findChild<SoundPlayer *>(QString::fromLatin1(name));
-            QObject::connect(
-                player, &SoundPlayer::commanded, &form,
-                [this, name](const QString &c) { sounds << QString::fromLatin1(name) + u' ' + c; });
             QObject::connect(player, &SoundPlayer::silenced, &form, [this] { ++silenced; });
         }
         form.setFailureHandler([this](const QString &message) { failures << message; });

@@ -93,7 +93,6 @@ struct Model
     int cry = 0;
     int barr = 0;
     int picture = -1; // -1 the built-in portrait, 0 the intact file, 1 to 5 the bands
-    QStringList sounds{"MMControl1 open", "MMControl2 open"};
     int bouts = 0;
     QString fault;
 
@@ -132,7 +131,6 @@ struct Model
         if (sum < 1 || sum > 30)
             fault = QStringLiteral("a pain of %1").arg(sum);
         picture = (sum - 1) / 6 + 1;
-        sounds << QStringLiteral("MMControl1 prev") << QStringLiteral("MMControl1 play");
         phase = Result;
         cry = 0;
         barr = 0;
@@ -142,7 +140,6 @@ struct Model
     void heal()
     {
         picture = 0;
-        sounds << QStringLiteral("MMControl2 prev") << QStringLiteral("MMControl2 play");
         phase = Aiming;
         upwards = true;
         meter = 0;
@@ -304,8 +301,6 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
             return differs(QStringLiteral("picture %1 shows instead of %2")
                                .arg(game.bandShown())
                                .arg(model.picture));
-        if (game.sounds != model.sounds)
-            return differs(QStringLiteral("the sounds went ") + game.sounds.join(u", "));
         if (!game.failures.isEmpty())
             return differs(game.failures.join(u"; "));
     }

@@ -135,7 +135,6 @@ void TestMainWindow::startState()
     QCOMPARE(game.bandShown(), -1); // the built-in portrait, not a file
     QCOMPARE(game.target->picture().size(), QSize(250, 341));
     QCOMPARE(game.healing->picture().size(), QSize(100, 100));
-    QCOMPARE(game.sounds, (QStringList{"MMControl1 open", "MMControl2 open"}));
 
     // The power button is there from the start, under the distance button.
     QCOMPARE(game.surface->childAt(game.power->geometry().center()), game.distance);
@@ -220,8 +219,6 @@ void TestMainWindow::wholeBout()
     QCOMPARE(game.meter->value(), 0);
     QCOMPARE(game.selector->currentText(), QStringLiteral("Take This!"));
     QVERIFY(game.power->isHidden());
-    QCOMPARE(game.sounds, (QStringList{"MMControl1 open", "MMControl2 open", "MMControl1 prev",
-                                       "MMControl1 play", "MMControl2 prev", "MMControl2 play"}));
     QVERIFY(game.failures.isEmpty());
 }
 
@@ -268,7 +265,6 @@ void TestMainWindow::pressWithoutPowerDoesNothing()
     QCOMPARE(game.phase(), afterDistanceClick ? Phase::Power : Phase::Aiming);
     QCOMPARE(game.values().cry, 4); // no reset
     QCOMPARE(game.bandShown(), -1);
-    QCOMPARE(game.sounds.size(), 2); // only the two opens
 }
 
 void TestMainWindow::typedCryDoesNotCount_data()

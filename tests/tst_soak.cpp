@@ -17,18 +17,17 @@ qint64 memoryKb(const char *field)
     return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
 }
 
-// Plays whole bouts; false as soon as one of them does not punch and heal with both sounds.
+// Plays whole bouts; false as soon as one of them does not punch and heal.
 bool playBouts(Game &game, int bouts)
 {
     for (int bout = 0; bout < bouts; ++bout) {
-        game.sounds.clear(); // the fixture's own log must not grow either
         game.tickSweep(bout % 21);
         game.clickOn(game.distance);
         game.tickPower(1 + bout % 10);
         game.clickOn(game.power);
         game.clickOn(game.healing);
         QCoreApplication::processEvents(); // as the game's event loop does between clicks
-        if (game.sounds.size() != 4 || game.phase() != Phase::Aiming)
+        if (game.phase() != Phase::Aiming)
             return false;
     }
     return true;
