@@ -58,10 +58,6 @@ int main(int argc, char *argv[])
     form.adjustSize();
     appearance::centre(&form);
     form.show();
-    const int status = QApplication::exec();
-
-    // Ends at once without joining the sound thread, which a stalled sound server may hold.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(status);
+    // Nothing on the sound thread waits on the sound server, so joining it cannot hang.
+    return QApplication::exec();
 }
