@@ -2,6 +2,7 @@
 
 #include "sound_player.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -10,7 +11,7 @@
 
 // "pairs <count> <interval ms>": gives the punch sound's player rewind() then play() that many
 // times from the window's thread, as a punch does, and prints "pair <microseconds>" for each
-// pair, then "pairs done".
+// pair, then "pairs done". "exit": chooses EXIT in the menu, as a player ends the game.
 
 namespace {
 
@@ -24,6 +25,12 @@ SoundPlayer *punchPlayer()
 
 bool soundCommand(const QStringList &words)
 {
+    if (words == QStringList{QStringLiteral("exit")}) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *exit = window->findChild<QAction *>(QStringLiteral("mnu2")))
+                exit->trigger();
+        return true;
+    }
     if (words.size() != 3 || words[0] != QLatin1String("pairs"))
         return false;
     SoundPlayer *player = punchPlayer();
