@@ -53,7 +53,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: the layout was drawn for the metrics of the Liberation fonts.
-# Qt's window system, JPEG and audio plugins come with the libraries it does see.
+# Qt's window system and JPEG plugins come with the libraries it does see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     cmake g++ make
-    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
+    qt6-base-dev qt6-qpa-plugins libpulse-dev pkg-config
     fonts-liberation
     # The packaging tests: validators, dpkg-shlibdeps for the package's dependencies, and a
     # headless X server with mouse and screenshots to play the installed game.

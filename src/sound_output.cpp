@@ -1,75 +1,335 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_output.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QObject>
-#include <QSoundEffect>
-#include <QUrl>
+#include <pulse/pulseaudio.h>
 
-#include <utility>
+#include <algorithm>
+#include <chrono>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
-class EffectOutput final : public QObject, public SoundOutput
+using Clock = std::chrono::steady_clock;
+
+// A play that waited longer than this for the server would sound late, over a later punch: it
+// is dropped instead.
+constexpr auto kStalePlay = std::chrono::milliseconds(200);
+
+// The samples belong to the caller for the output's whole life, so the server's buffers may
+// point into them rather than copy them.
+void keepSamples(void *) {}
+
+class Lock
 {
 public:
-    EffectOutput(const QString &path, SoundFailure failed)
-        : m_source(QUrl::fromLocalFile(path)), m_failed(std::move(failed))
+    explicit Lock(pa_threaded_mainloop *loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+    ~Lock() { pa_threaded_mainloop_unlock(m_loop); }
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+private:
+    pa_threaded_mainloop *m_loop;
+};
+
+class PulseOutput;
+
+// One playback of the whole sound, on a stream of its own.
+struct Voice
+{
+    PulseOutput *owner = nullptr;
+    pa_stream *stream = nullptr;
+    pa_operation *drain = nullptr;
+    Clock::time_point requested;
+    std::size_t written = 0;
+    bool dropped = false; // to be disconnected as soon as the server lets it
+    bool disconnecting = false;
+    bool finished = false; // the server is done with it; only our reference is left
+};
+
+// Everything below runs under the main loop's lock: the callbacks on libpulse's own thread,
+// the public calls on the thread that opened the output.
+class PulseOutput final : public SoundOutput
+{
+public:
+    PulseOutput(const SoundSource &source, SoundListener *listener)
+        : m_application(source.application), m_name(source.name),
+          m_samples(static_cast<const char *>(source.samples)), m_bytes(source.bytes),
+          m_listener(listener)
     {
-        // Kept loaded for the program's life so that Qt's sample cache holds the decoded sound,
-        // and every fresh voice starts at once.
-        newEffect();
+        static constexpr pa_sample_format_t kFormats[] = {
+            PA_SAMPLE_U8, PA_SAMPLE_S16LE, PA_SAMPLE_S24LE, PA_SAMPLE_S32LE, PA_SAMPLE_FLOAT32LE};
+        m_spec.format = kFormats[source.format];
+        m_spec.channels = static_cast<uint8_t>(source.channels);
+        m_spec.rate = static_cast<uint32_t>(source.rate);
+    }
+
+    ~PulseOutput() override
+    {
+        if (!m_loop)
+            return;
+        {
+            Lock lock(m_loop);
+            for (Voice &voice : m_voices)
+                release(voice);
+            m_voices.clear();
+            if (m_context) {
+                pa_context_set_state_callback(m_context, nullptr, nullptr);
+                // Closes the socket without waiting for the server, which may be frozen: the
+                // server drops every stream of a connection that closes.
+                pa_context_disconnect(m_context);
+                pa_context_unref(m_context);
+            }
+        }
+        // The loop's thread only ever waits in poll(), so it ends at once whatever the server.
+        if (m_started)
+            pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+
+    PulseOutput(const PulseOutput &) = delete;
+    PulseOutput &operator=(const PulseOutput &) = delete;
+
+    // Connects in the background; false after telling the listener why not.
+    bool start()
+    {
+        if (!pa_sample_spec_valid(&m_spec)) {
+            tell("the sound server cannot take its format");
+            return false;
+        }
+        m_loop = pa_threaded_mainloop_new();
+        if (!m_loop) {
+            tell("the sound system cannot start");
+            return false;
+        }
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), m_application.c_str());
+        if (!m_context) {
+            tell("the sound system cannot start");
+            return false;
+        }
+        pa_context_set_state_callback(m_context, contextChanged, this);
+        // A game that finds no server stays silent rather than start one of its own.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            m_dead = true;
+            tell("no sound server", pa_context_errno(m_context));
+            return false;
+        }
+        if (pa_threaded_mainloop_start(m_loop) < 0) {
+            tell("the sound system cannot start");
+            return false;
+        }
+        m_started = true;
+        return true;
     }
 
     void rewind() override
     {
-        // A fresh voice per play is the reliable way to start from the first sample: a reused
-        // effect goes silent after a few plays and replays a scrap of the old sound first.
-        delete std::exchange(m_voice, nullptr);
+        Lock lock(m_loop);
+        reap();
+        m_pending.reset();
+        if (m_current)
+            drop(*m_current);
     }
 
     void play() override
     {
-        if (m_voice)
+        Lock lock(m_loop);
+        reap();
+        if (m_dead || m_current)
             return;
-        QSoundEffect *voice = newEffect();
-        m_voice = voice;
-        connect(voice, &QSoundEffect::playingChanged, this, [this, voice] {
-            if (voice->isPlaying())
+        const Clock::time_point now = Clock::now();
+        if (!m_ready) {
+            m_pending = now;
+            return;
+        }
+        // A stream the server has not made ready yet has played nothing: it serves as well as
+        // a fresh one, and spares the server a pile of them after a freeze.
+        for (Voice &voice : m_voices) {
+            if (voice.dropped && !voice.finished &&
+                pa_stream_get_state(voice.stream) == PA_STREAM_CREATING) {
+                voice.dropped = false;
+                voice.requested = now;
+                m_current = &voice;
                 return;
-            if (m_voice == voice)
-                m_voice = nullptr;
-            voice->deleteLater();
-        });
-        voice->play();
+            }
+        }
+        startVoice(now);
     }
 
 private:
-    QSoundEffect *newEffect()
+    static void contextChanged(pa_context *context, void *self)
     {
-        auto *effect = new QSoundEffect(this);
-        connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
-            if (effect->status() == QSoundEffect::Error)
-                m_failed(QStringLiteral("not a playable WAV file"));
-        });
-        effect->setSource(m_source);
-        return effect;
+        auto *output = static_cast<PulseOutput *>(self);
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            output->m_ready = true;
+            if (output->m_pending && Clock::now() - *output->m_pending <= kStalePlay)
+                output->startVoice(*output->m_pending);
+            output->m_pending.reset();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            if (!output->m_dead) {
+                output->m_dead = true;
+                output->tell(output->m_ready ? "the sound server went away" : "no sound server",
+                             pa_context_errno(context));
+            }
+            break;
+        default:
+            break;
+        }
     }
 
-    QUrl m_source;
-    SoundFailure m_failed;
-    QSoundEffect *m_voice = nullptr;
+    static void streamChanged(pa_stream *stream, void *userdata)
+    {
+        Voice &voice = *static_cast<Voice *>(userdata);
+        PulseOutput &output = *voice.owner;
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            // Only now can the server be told to drop it.
+            if (voice.dropped || Clock::now() - voice.requested > kStalePlay)
+                output.drop(voice);
+            break;
+        case PA_STREAM_FAILED:
+            if (!output.m_dead && !voice.dropped)
+                output.tell("the sound server cannot play it", pa_context_errno(output.m_context));
+            [[fallthrough]];
+        case PA_STREAM_TERMINATED:
+            voice.finished = true;
+            if (output.m_current == &voice)
+                output.m_current = nullptr;
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void streamWants(pa_stream *stream, std::size_t bytes, void *userdata)
+    {
+        Voice &voice = *static_cast<Voice *>(userdata);
+        PulseOutput &output = *voice.owner;
+        if (voice.dropped || voice.written >= output.m_bytes)
+            return;
+        const std::size_t chunk = std::min(bytes, output.m_bytes - voice.written);
+        if (pa_stream_write(stream, output.m_samples + voice.written, chunk, keepSamples, 0,
+                            PA_SEEK_RELATIVE) < 0) {
+            output.drop(voice);
+            return;
+        }
+        voice.written += chunk;
+        // Draining plays what is written even where it falls short of the prebuffer, and ends
+        // once the last sample is heard.
+        if (voice.written == output.m_bytes)
+            voice.drain = pa_stream_drain(stream, drained, &voice);
+    }
+
+    static void drained(pa_stream *, int, void *userdata)
+    {
+        Voice &voice = *static_cast<Voice *>(userdata);
+        voice.owner->drop(voice);
+    }
+
+    void startVoice(Clock::time_point requested)
+    {
+        pa_proplist *properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
+        pa_stream *stream =
+            pa_stream_new_with_proplist(m_context, m_name.c_str(), &m_spec, nullptr, properties);
+        pa_proplist_free(properties);
+        if (!stream) {
+            tell("the sound server cannot play it", pa_context_errno(m_context));
+            return;
+        }
+        Voice &voice = m_voices.emplace_back();
+        voice.owner = this;
+        voice.stream = stream;
+        voice.requested = requested;
+        pa_stream_set_state_callback(stream, streamChanged, &voice);
+        pa_stream_set_write_callback(stream, streamWants, &voice);
+        if (pa_stream_connect_playback(stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr,
+                                       nullptr) < 0) {
+            tell("the sound server cannot play it", pa_context_errno(m_context));
+            voice.finished = true;
+            return;
+        }
+        m_current = &voice;
+    }
+
+    void drop(Voice &voice)
+    {
+        voice.dropped = true;
+        if (m_current == &voice)
+            m_current = nullptr;
+        if (!voice.disconnecting && pa_stream_get_state(voice.stream) == PA_STREAM_READY) {
+            voice.disconnecting = true;
+            pa_stream_disconnect(voice.stream);
+        }
+    }
+
+    // Frees the voices the server is done with. Not from their own callbacks: libpulse still
+    // uses a stream after telling of its end.
+    void reap()
+    {
+        for (auto it = m_voices.begin(); it != m_voices.end();) {
+            if (it->finished) {
+                release(*it);
+                it = m_voices.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    static void release(Voice &voice)
+    {
+        pa_stream_set_state_callback(voice.stream, nullptr, nullptr);
+        pa_stream_set_write_callback(voice.stream, nullptr, nullptr);
+        if (voice.drain) {
+            if (pa_operation_get_state(voice.drain) == PA_OPERATION_RUNNING)
+                pa_operation_cancel(voice.drain);
+            pa_operation_unref(voice.drain);
+        }
+        pa_stream_unref(voice.stream);
+    }
+
+    // Once per output: the player goes silent after the first reason anyway.
+    void tell(const char *what, std::optional<int> error = std::nullopt)
+    {
+        if (m_told)
+            return;
+        m_told = true;
+        std::string reason = what;
+        if (error)
+            reason += std::string(" (") + pa_strerror(*error) + ')';
+        m_listener->failed(reason.c_str());
+    }
+
+    std::string m_application;
+    std::string m_name;
+    const char *m_samples;
+    std::size_t m_bytes;
+    SoundListener *m_listener;
+    pa_sample_spec m_spec{};
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    bool m_started = false;
+    bool m_ready = false;
+    bool m_dead = false;
+    bool m_told = false;
+    std::list<Voice> m_voices;  // a list, so that a voice stays where its callbacks find it
+    Voice *m_current = nullptr; // playing, or about to; rewind() drops it
+    std::optional<Clock::time_point> m_pending; // a play asked for before the server was ready
 };
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT SoundOutput *pugnaroOpenSoundOutput(const QString &path,
-                                                             const SoundFailure &failed)
+extern "C" __attribute__((visibility("default"))) SoundOutput *
+pugnaroOpenSoundOutput(const SoundSource *source, SoundListener *listener)
 {
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        failed(QStringLiteral("no sound output device"));
+    auto output = std::make_unique<PulseOutput>(*source, listener);
+    if (!output->start())
         return nullptr;
-    }
-    return new EffectOutput(path, failed);
+    return output.release();
 }

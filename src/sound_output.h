@@ -1,29 +1,56 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-
-#include <functional>
+#include <cstddef>
 
 // The half of a sound player that needs the sound system. It is built as a module of its own,
-// loaded on the sound thread by the first "open", so that the game's window never waits for
-// the sound libraries to load.
+// loaded on the sound thread by the first open(), so that the game's window never waits for
+// the sound libraries to load. Only plain types cross into it.
+
+// One decoded sound, its samples interleaved and little-endian. The caller keeps every byte
+// alive for as long as the output lives.
+struct SoundSource
+{
+    enum Format
+    {
+        Unsigned8,
+        Signed16,
+        Signed24, // packed in three bytes
+        Signed32,
+        Float32
+    };
+    const char *application; // as the sound server shows it
+    const char *name;
+    Format format;
+    int channels;
+    int rate;
+    const void *samples;
+    std::size_t bytes; // whole frames
+};
+
+// Told why the sound cannot be played. It may come from any thread, after the output was
+// opened, and more than once; never once the output is deleted.
+class SoundListener
+{
+public:
+    virtual void failed(const char *reason) = 0;
+
+protected:
+    ~SoundListener() = default;
+};
+
+// Used from one thread only, the one that opened it. Nothing in it waits on the sound server.
 class SoundOutput
 {
 public:
     virtual ~SoundOutput() = default;
-    // Silences the voice now playing, so that the next play starts from the first sample.
+    // Silences the sound now playing, so that the next play() starts from the first sample.
     virtual void rewind() = 0;
+    // Plays the whole sound, unless it plays already.
     virtual void play() = 0;
 };
 
-// Why the sound cannot be played. It may come after the output was opened, and more than once.
-using SoundFailure = std::function<void(const QString &reason)>;
-
-// The module's one entry point.
-inline constexpr char kOpenSoundOutputSymbol[] = "pugnaroOpenSoundOutput";
-
-// An output for a WAV file already checked as playable, given by its absolute path, for use on
-// the calling thread only; or nullptr, after telling failed why.
-extern "C" SoundOutput *pugnaroOpenSoundOutput(const QString &path, const SoundFailure &failed);
+// The module's one entry point: an output, or nullptr after telling the listener why.
+extern "C" SoundOutput *pugnaroOpenSoundOutput(const SoundSource *source, SoundListener *listener);
 using OpenSoundOutput = decltype(&pugnaroOpenSoundOutput);
+inline constexpr char kOpenSoundOutputSymbol[] = "pugnaroOpenSoundOutput";

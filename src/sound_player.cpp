@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_player.h"
 
+#include "data_file.h"
 #include "sound_output.h"
+#include "wav_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QtEndian>
+#include <QLibrary>
 
-#include <dlfcn.h>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -17,64 +17,6 @@ namespace {
 
 // Sound effects are short; anything longer than this is not one.
 constexpr qint64 kLargestFileBytes = 16 * 1024 * 1024;
-
-// Why a file cannot be played as a sound effect, or nothing when it looks playable: a RIFF WAVE
-// file with linear PCM (or float) samples and all of its sound data present. Checked up front so
-// that a broken file is reported the same way whether or not there is a sound device.
-QString wavProblem(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (file.size() == 0)
-        return QStringLiteral("the file is empty");
-    if (file.size() > kLargestFileBytes)
-        return QStringLiteral("the file is too large for a sound effect");
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return QStringLiteral("it is not a WAV file");
-
-    const auto u16 = [&bytes](qsizetype at) {
-        return qFromLittleEndian<quint16>(bytes.constData() + at);
-    };
-    const auto u32 = [&bytes](qsizetype at) {
-        return qFromLittleEndian<quint32>(bytes.constData() + at);
-    };
-    constexpr quint16 kPcm = 1;
-    constexpr quint16 kFloat = 3;
-    constexpr quint16 kExtensible = 0xFFFE;
-    bool hasFormat = false;
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(at, 4);
-        const qint64 size = u32(at + 4);
-        const qsizetype body = at + 8;
-        if (id == "fmt ") {
-            if (size < 16 || body + 16 > bytes.size())
-                return QStringLiteral("its format header is cut short");
-            const quint16 encoding = u16(body);
-            const quint16 bits = u16(body + 14);
-            const bool linear =
-                encoding == kPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-            const bool floating = encoding == kFloat && bits == 32;
-            if (!linear && !floating && encoding != kExtensible)
-                return QStringLiteral("its encoding is not supported (format %1, %2 bits)")
-                    .arg(encoding)
-                    .arg(bits);
-            hasFormat = true;
-        } else if (id == "data") {
-            if (!hasFormat)
-                return QStringLiteral("its sound data comes before its format header");
-            if (size == 0)
-                return QStringLiteral("it holds no sound");
-            if (body + size > bytes.size())
-                return QStringLiteral("its sound data is cut short");
-            return {};
-        }
-        at = body + size + (size & 1);
-    }
-    return hasFormat ? QStringLiteral("it holds no sound")
-                     : QStringLiteral("it has no format header");
-}
 
 struct SoundModule
 {
@@ -91,26 +33,42 @@ QString soundModulePath()
                            QLatin1String(PUGNARO_SOUND_MODULE));
 }
 
-// Loaded once, by the first "open", and kept for the program's life.
+// Loaded once, by the first open(), and kept for the program's life.
 const SoundModule &soundModule(const QString &path)
 {
     static const SoundModule module = [&path] {
         SoundModule loaded;
-        void *library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (library)
-            loaded.open = reinterpret_cast<OpenSoundOutput>(dlsym(library, kOpenSoundOutputSymbol));
+        QLibrary library(path);
+        loaded.open = reinterpret_cast<OpenSoundOutput>(library.resolve(kOpenSoundOutputSymbol));
         if (!loaded.open)
-            loaded.error = QString::fromLocal8Bit(dlerror());
+            loaded.error = library.errorString();
         return loaded;
     }();
     return module;
 }
 
+SoundSource::Format sourceFormat(wav::SampleFormat format)
+{
+    switch (format) {
+    case wav::SampleFormat::Unsigned8:
+        return SoundSource::Unsigned8;
+    case wav::SampleFormat::Signed16:
+        return SoundSource::Signed16;
+    case wav::SampleFormat::Signed24:
+        return SoundSource::Signed24;
+    case wav::SampleFormat::Signed32:
+        return SoundSource::Signed32;
+    case wav::SampleFormat::Float32:
+        return SoundSource::Float32;
+    }
+    return SoundSource::Signed16;
+}
+
 } // namespace
 
-// The half of a player that lives on the sound thread. It checks the file itself, and leaves
-// the sound system to an output from the sound module.
-class SoundDevice : public QObject
+// The half of a player that lives on the sound thread. It decodes the file once and keeps the
+// samples for the program's life; the sound module plays them as they are.
+class SoundDevice : public QObject, private SoundListener
 {
     Q_OBJECT
 public:
@@ -124,41 +82,57 @@ public:
     void play();
 
 signals:
-    void failed(const QString &reason);
+    void gaveUp(const QString &reason);
 
 private:
+    // From any thread, the sound module's own among them.
+    void failed(const char *reason) override;
     void fail(const QString &reason);
 
     QString m_file;
     QString m_modulePath;
+    wav::Sound m_sound;
+    QByteArray m_application;
+    QByteArray m_name;
     std::unique_ptr<SoundOutput> m_output;
-    bool m_failed = false;
+    bool m_opened = false;
+    std::atomic<bool> m_failed = false;
 };
 
 void SoundDevice::open()
 {
-    const QFileInfo info(m_file);
-    if (!info.isFile()) {
-        fail(info.exists() ? QStringLiteral("it is a folder, not a file")
-                           : QStringLiteral("the file does not exist"));
+    if (std::exchange(m_opened, true))
+        return;
+    QString reason;
+    const std::optional<QByteArray> bytes = readDataFile(m_file, kLargestFileBytes, &reason);
+    std::optional<wav::Sound> sound;
+    if (bytes)
+        sound = wav::decode(*bytes, &reason);
+    if (!sound) {
+        fail(reason);
         return;
     }
-    if (const QString problem = wavProblem(m_file); !problem.isEmpty()) {
-        fail(problem);
-        return;
-    }
+    m_sound = std::move(*sound);
     const SoundModule &module = soundModule(m_modulePath);
     if (!module.open) {
         fail(QStringLiteral("the sound system cannot be loaded (%1)").arg(module.error));
         return;
     }
-    m_output.reset(
-        module.open(info.absoluteFilePath(), [this](const QString &reason) { fail(reason); }));
+    m_application = QCoreApplication::applicationName().toUtf8();
+    m_name = m_file.toUtf8();
+    const SoundSource source{m_application.constData(),
+                             m_name.constData(),
+                             sourceFormat(m_sound.format),
+                             m_sound.channels,
+                             m_sound.rate,
+                             m_sound.samples.constData(),
+                             std::size_t(m_sound.samples.size())};
+    m_output.reset(module.open(&source, this));
 }
 
 void SoundDevice::rewind()
 {
-    if (m_output)
+    if (m_output && !m_failed)
         m_output->rewind();
 }
 
@@ -168,11 +142,19 @@ void SoundDevice::play()
         m_output->play();
 }
 
+void SoundDevice::failed(const char *reason)
+{
+    fail(QString::fromUtf8(reason));
+    // The output may be in the middle of telling; it goes once this thread is back to its loop.
+    QMetaObject::invokeMethod(
+        this, [this] { m_output.reset(); }, Qt::QueuedConnection);
+}
+
 void SoundDevice::fail(const QString &reason)
 {
-    if (std::exchange(m_failed, true))
+    if (m_failed.exchange(true))
         return;
-    emit failed(reason);
+    emit gaveUp(reason);
 }
 
 // The sound thread's event loop. As it ends, it deletes its objects on the thread itself, so
@@ -230,7 +212,8 @@ SoundPlayer::SoundPlayer(SoundThread &soundThread, const QString &file, QObject 
     : QObject(parent), m_file(file), m_device(new SoundDevice(file, soundModulePath()))
 {
     soundThread.adopt(m_device);
-    connect(m_device, &SoundDevice::failed, this, [this](const QString &reason) {
+    connect(m_device, &SoundDevice::gaveUp, this, [this](const QString &reason) {
+        m_silenced = true;
         qWarning("Sound \"%s\" stays silent: %s.", qUtf8Printable(m_file), qUtf8Printable(reason));
         emit silenced(reason);
     });
@@ -240,17 +223,23 @@ SoundPlayer::~SoundPlayer() = default;
 
 void SoundPlayer::open()
 {
-    QMetaObject::invokeMethod(m_device, &SoundDevice::open, Qt::QueuedConnection);
+    send(&SoundDevice::open);
 }
 
 void SoundPlayer::rewind()
 {
-    QMetaObject::invokeMethod(m_device, &SoundDevice::rewind, Qt::QueuedConnection);
+    send(&SoundDevice::rewind);
 }
 
 void SoundPlayer::play()
 {
-    QMetaObject::invokeMethod(m_device, &SoundDevice::play, Qt::QueuedConnection);
+    send(&SoundDevice::play);
+}
+
+void SoundPlayer::send(void (SoundDevice::*step)())
+{
+    if (!m_silenced)
+        QMetaObject::invokeMethod(m_device, step, Qt::QueuedConnection);
 }
 
 #include "sound_player.moc"

@@ -13,7 +13,7 @@
 class SoundDevice;
 
 // The thread every sound object lives on, so that no call into the sound system can stall the
-// window. Commands given before it starts wait for it. Stopped and joined when destroyed.
+// window. Calls made before it starts wait for it. Stopped and joined when destroyed.
 class SoundThread
 {
 public:
@@ -38,7 +38,7 @@ private:
 };
 
 // Plays one WAV file in the background. It never blocks the caller: each call is queued to the
-// sound thread and returns at once.
+// sound thread and returns at once, and once the sound is silenced it costs nothing at all.
 class SoundPlayer : public QObject, public SoundEffect
 {
     Q_OBJECT
@@ -47,6 +47,7 @@ public:
     ~SoundPlayer() override;
 
     const QString &file() const { return m_file; }
+
     void open() override;
     void rewind() override;
     void play() override;
@@ -56,6 +57,9 @@ signals:
     void silenced(const QString &reason);
 
 private:
+    void send(void (SoundDevice::*step)());
+
     QString m_file;
     SoundDevice *m_device; // owned by the sound thread
+    bool m_silenced = false;
 };

@@ -42,8 +42,8 @@ debs=("$work"/${package}_*.deb)
 deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$(basename "$deb"): Depends: $depends"
-# dpkg-shlibdeps found the Qt libraries the game links.
-for library in libqt6widgets6 libqt6multimedia6 libc6; do
+# dpkg-shlibdeps found the libraries the game and its sound module link.
+for library in libqt6widgets6 libpulse0 libc6; do
     grep -q "\b$library\b" <<<"$depends" || fail "$library missing from Depends"
 done
 

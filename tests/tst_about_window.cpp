@@ -121,7 +121,6 @@ void TestAboutWindow::boutGoesOnBehindIt()
     game.clickOn(game.healing);
     QCOMPARE(game.phase(), Phase::Aiming);
     QVERIFY(Game::about()->isVisible());
-    QCOMPARE(game.sounds.size(), 6);
 }
 
 QTEST_MAIN(TestAboutWindow)

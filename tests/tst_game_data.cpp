@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the pictures, sounds and icons the build generated, as the game will read them.
 #include "game_files.h"
+#include "wav_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,55 +10,6 @@
 #include <QtEndian>
 
 #include <cmath>
-
-namespace {
-
-struct Wav
-{
-    quint16 format = 0;
-    quint16 channels = 0;
-    quint32 rate = 0;
-    quint16 bits = 0;
-    QList<qint16> samples;
-};
-
-// Reads a canonical 16-bit PCM WAV file: the RIFF header, then "fmt " and "data" chunks.
-Wav readWav(const QString &path)
-{
-    Wav wav;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return wav;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return wav;
-    const auto u16 = [&](qsizetype at) {
-        return qFromLittleEndian<quint16>(bytes.constData() + at);
-    };
-    const auto u32 = [&](qsizetype at) {
-        return qFromLittleEndian<quint32>(bytes.constData() + at);
-    };
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(at, 4);
-        const quint32 size = u32(at + 4);
-        const qsizetype body = at + 8;
-        if (body + size > quint32(bytes.size()))
-            break;
-        if (id == "fmt ") {
-            wav.format = u16(body);
-            wav.channels = u16(body + 2);
-            wav.rate = u32(body + 4);
-            wav.bits = u16(body + 14);
-        } else if (id == "data") {
-            for (qsizetype i = body; i + 1 < body + qsizetype(size); i += 2)
-                wav.samples << qint16(u16(i));
-        }
-        at = body + size + (size & 1);
-    }
-    return wav;
-}
-
-} // namespace
 
 class TestGameData : public QObject
 {
@@ -107,17 +59,22 @@ void TestGameData::sounds()
     QFETCH(double, shortest);
     QFETCH(double, longest);
 
-    const Wav wav = readWav(path);
-    QCOMPARE(wav.format, quint16(1)); // PCM
-    QCOMPARE(wav.channels, quint16(1));
-    QCOMPARE(wav.rate, quint32(44100));
-    QCOMPARE(wav.bits, quint16(16));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QString reason;
+    const std::optional<wav::Sound> wav = wav::decode(file.readAll(), &reason);
+    QVERIFY2(wav, qPrintable(reason));
+    QCOMPARE(wav->format, wav::SampleFormat::Signed16);
+    QCOMPARE(wav->channels, 1);
+    QCOMPARE(wav->rate, 44100);
 
     // Audible, without clipping.
+    const qsizetype frames = wav->frames();
     qsizetype lastLoud = -1;
     int peak = 0;
-    for (qsizetype i = 0; i < wav.samples.size(); ++i) {
-        const int level = std::abs(int(wav.samples[i]));
+    for (qsizetype i = 0; i < frames; ++i) {
+        const int level =
+            std::abs(int(qFromLittleEndian<qint16>(wav->samples.constData() + 2 * i)));
         peak = std::max(peak, level);
         if (level > 32) // about -60 dBFS
             lastLoud = i;
@@ -125,8 +82,8 @@ void TestGameData::sounds()
     QVERIFY(peak > 16000);
     QVERIFY(peak < 32767);
 
-    const double sounding = double(lastLoud + 1) / wav.rate;
-    const double tail = double(wav.samples.size() - lastLoud - 1) / wav.rate;
+    const double sounding = double(lastLoud + 1) / wav->rate;
+    const double tail = double(frames - lastLoud - 1) / wav->rate;
     QVERIFY2(sounding >= shortest && sounding <= longest, qPrintable(QString::number(sounding)));
     // A player's last buffer may be cut short; the silence keeps the sound itself whole.
     QVERIFY2(tail >= 0.2, qPrintable(QString::number(tail)));

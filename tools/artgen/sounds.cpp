@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sounds.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include "wav_file.h"
+
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -49,27 +50,23 @@ void fadeEdges(Samples &samples, double fadeIn, double fadeOut)
          [&samples](std::size_t i) -> double & { return samples[samples.size() - 1 - i]; });
 }
 
-QByteArray wav(Samples samples)
+QByteArray wavFile(Samples samples)
 {
     normalise(samples);
     const Samples tail = silence(kTailSeconds);
     samples.insert(samples.end(), tail.begin(), tail.end());
 
-    const auto dataBytes = static_cast<quint32>(samples.size() * sizeof(qint16));
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVE", 4);
-    out.writeRawData("fmt ", 4);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    for (double s : samples)
-        out << static_cast<qint16>(std::lround(std::clamp(s, -1.0, 1.0) * 32767));
-    return bytes;
+    wav::Sound sound;
+    sound.format = wav::SampleFormat::Signed16;
+    sound.channels = 1;
+    sound.rate = kRate;
+    sound.samples.resize(static_cast<qsizetype>(samples.size() * sizeof(qint16)));
+    char *out = sound.samples.data();
+    for (double s : samples) {
+        qToLittleEndian(static_cast<qint16>(std::lround(std::clamp(s, -1.0, 1.0) * 32767)), out);
+        out += sizeof(qint16);
+    }
+    return wav::encode(sound);
 }
 
 } // namespace
@@ -102,7 +99,7 @@ QByteArray punch()
         samples[i] = thump + bodyNoise + crack;
     }
     fadeEdges(samples, 0.002, 0.06);
-    return wav(std::move(samples));
+    return wavFile(std::move(samples));
 }
 
 QByteArray healing()
@@ -125,7 +122,7 @@ QByteArray healing()
         }
     }
     fadeEdges(samples, 0.004, 0.12);
-    return wav(std::move(samples));
+    return wavFile(std::move(samples));
 }
 
 } // namespace sounds
