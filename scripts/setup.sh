@@ -11,6 +11,8 @@ packages=(
     # The packaging tests: validators, dpkg-shlibdeps for the package's dependencies, and a
     # headless X server with mouse and screenshots to play the installed game.
     desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick
+    # A private sound server for the sound players' tests.
+    pulseaudio pulseaudio-utils
 )
 ./scripts/install-packages.sh "${packages[@]}"
 

@@ -5,21 +5,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <signal.h>
+
 namespace {
 
-// A short 16-bit mono sound, as a file.
-QByteArray playableFile()
+// A 16-bit mono sound, as a file; short unless asked for longer.
+QByteArray playableFile(double seconds = 0.09)
 {
     wav::Sound sound;
     sound.format = wav::SampleFormat::Signed16;
     sound.channels = 1;
     sound.rate = 44100;
-    sound.samples = QByteArray(8000, '\x10');
+    sound.samples = QByteArray(qsizetype(seconds * sound.rate) * 2, '\x10');
     return wav::encode(sound);
 }
 
@@ -45,6 +49,88 @@ void punch(SoundPlayer &player, int times)
     }
 }
 
+// Sets an environment variable for the life of the guard.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name), m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_previous.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_previous);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_previous;
+};
+
+// A private sound server with a silent output, its socket in a folder of its own.
+class PrivateSoundServer
+{
+public:
+    PrivateSoundServer()
+        : m_socket(QDir(m_folder.path()).filePath(QStringLiteral("native"))),
+          m_runtime(QDir(m_folder.path()).filePath(QStringLiteral("runtime")))
+    {
+        QDir().mkpath(m_runtime);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        environment.insert(QStringLiteral("HOME"), m_folder.path());
+        m_server.setProcessEnvironment(environment);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
+                        QStringLiteral("--load=module-null-sink"),
+                        QStringLiteral("--load=module-native-protocol-unix socket=") + m_socket});
+    }
+    ~PrivateSoundServer()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_server.processId()), SIGCONT);
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+    PrivateSoundServer(const PrivateSoundServer &) = delete;
+    PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
+
+    QByteArray address() const { return "unix:" + QFile::encodeName(m_socket); }
+    bool isUp() const { return streams() >= 0; }
+    void freeze(bool frozen) { ::kill(pid_t(m_server.processId()), frozen ? SIGSTOP : SIGCONT); }
+
+    // The playback streams the server holds, or -1 when it cannot be asked.
+    int streams() const
+    {
+        QProcess pactl;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address()));
+        pactl.setProcessEnvironment(environment);
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                              QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit ||
+            pactl.exitCode() != 0)
+            return -1;
+        return int(pactl.readAllStandardOutput().count('\n'));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_socket;
+    QString m_runtime;
+    QProcess m_server;
+};
+
 } // namespace
 
 class TestSoundPlayer : public QObject
@@ -55,6 +141,7 @@ private slots:
     void unusableFileSilencesOnce_data();
     void unusableFileSilencesOnce();
     void noSoundServerSilencesOnce();
+    void frozenServerKeepsNoStaleStreams();
 };
 
 void TestSoundPlayer::unusableFileSilencesOnce_data()
@@ -104,14 +191,7 @@ void TestSoundPlayer::unusableFileSilencesOnce()
 void TestSoundPlayer::noSoundServerSilencesOnce()
 {
     // The game never starts a server of its own, and this one cannot be there.
-    const QByteArray previous = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:/nonexistent/pugnaro-test/native");
-    const auto restore = qScopeGuard([&previous] {
-        if (previous.isNull())
-            qunsetenv("PULSE_SERVER");
-        else
-            qputenv("PULSE_SERVER", previous);
-    });
+    const ScopedEnvironment nowhere("PULSE_SERVER", "unix:/nonexistent/pugnaro-test/native");
 
     QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(QStringLiteral("sound.wav"));
@@ -136,6 +216,48 @@ void TestSoundPlayer::noSoundServerSilencesOnce()
     QTest::qWait(100); // time for a second report, which must not come
     QCOMPARE(silenced.size(), 1);
     QCOMPARE(silenced.first().first().toString(), reason);
+}
+
+void TestSoundPlayer::frozenServerKeepsNoStaleStreams()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+        QSKIP("needs pulseaudio and pactl");
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
+    const ScopedEnvironment pointed("PULSE_SERVER", server.address());
+
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("sound.wav"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    // Long enough that a stream left playing after the freeze would still be there when checked.
+    out.write(playableFile(3.0));
+    out.close();
+
+    SoundThread thread;
+    SoundPlayer player(thread, file);
+    QSignalSpy silenced(&player, &SoundPlayer::silenced);
+    punch(player, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000); // it plays
+
+    // Punches while the server cannot answer pile up nothing, and none of them plays late: once
+    // the server wakes, well after the last of them, no stream is left.
+    server.freeze(true);
+    for (int i = 0; i < 40; ++i) {
+        player.rewind();
+        player.play();
+        QTest::qWait(25);
+    }
+    QTest::qWait(500);
+    server.freeze(false);
+    QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 0, 1500);
+
+    // And a punch after the freeze plays again.
+    player.rewind();
+    player.play();
+    QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000);
+    QCOMPARE(silenced.size(), 0);
 }
 
 QTEST_MAIN(TestSoundPlayer)
