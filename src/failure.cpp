@@ -13,7 +13,7 @@ void endWithError(const QString &message)
     std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     std::fflush(stderr);
     QMessageBox::critical(nullptr, QString::fromLatin1(appearance::kGameTitle), message);
-    // Not exit(): the sound thread may be stuck in a stalled sound server, and static
-    // destructors must not run under it.
+    // Not exit(): this runs inside a handler, with the window and the sound thread still alive
+    // on main()'s stack, and static destructors must not run under them.
     std::_Exit(EXIT_FAILURE);
 }
