@@ -2,9 +2,11 @@
 #include "probe.h"
 
 #include "game_files.h"
+#include "main_window.h"
 #include "sound_player.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QTimer>
 
 #include <chrono>
@@ -16,7 +18,7 @@
 // same. Made only when asked, so that the figures taken before cost the game nothing extra.
 // "pairs <count> <interval ms>": gives that player rewind() then play() that many times from the
 // window's thread, as a punch does, and prints "pair <microseconds>" for each pair, then
-// "pairs done".
+// "pairs done". "exit": chooses EXIT in the game's menu, as a player ends the game.
 
 namespace {
 
@@ -66,6 +68,13 @@ bool soundCommand(const QStringList &words)
     if (words == QStringList{QStringLiteral("sound"), QStringLiteral("open")}) {
         openSound();
         probeSay("sound opened");
+        return true;
+    }
+    if (words == QStringList{QStringLiteral("exit")}) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *exit =
+                    window->findChild<QAction *>(QString::fromLatin1(gameNames::kExitItem)))
+                exit->trigger();
         return true;
     }
     if (words.size() == 3 && words[0] == QLatin1String("pairs") && g_sound) {
