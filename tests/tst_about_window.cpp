@@ -121,6 +121,8 @@ void TestAboutWindow::boutGoesOnBehindIt()
     game.clickOn(game.healing);
     QCOMPARE(game.phase(), Phase::Aiming);
     QVERIFY(Game::about()->isVisible());
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
+                                       "healing rewind", "healing play"}));
 }
 
 QTEST_MAIN(TestAboutWindow)
