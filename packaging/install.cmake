@@ -2,7 +2,6 @@
 include(GNUInstallDirs)
 
 set(PUGNARO_SUMMARY "Punch a pictured singer, then patch him up")
-set(PUGNARO_CONTACT "pugnaro@example.org")
 set(PUGNARO_DESCRIPTION "A small game whose whole point is to punch a pictured singer. Each bout \
 you shout a war cry, stop a bouncing distance meter and stop a cycling power counter; the harder \
 the three add up, the worse the singer looks afterwards. Then you patch him up and go again.")

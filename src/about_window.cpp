@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char kCaption[] = "Welcome to Pugnaro 2";
-constexpr char kContactAddress[] = "pugnaro@example.org";
 
 // The window's layout, in twips from the top-left corner of the client area.
 namespace layout {
@@ -67,7 +66,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     for (const twips::Caption &caption : layout::kLabels)
         newLabel(caption, surface);
     QLabel *contact = newLabel(layout::kLabel4, surface);
-    contact->setText(contact->text() + QString::fromLatin1(kContactAddress));
+    contact->setText(contact->text() + QStringLiteral(PUGNARO_CONTACT));
 
     m_backButton =
         place(new QPushButton(tr("Back"), surface), aboutNames::kBackButton, layout::kBackButton);
