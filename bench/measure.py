@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the game (A), the floor for its window (F: the same window without sound or timers) and
 an empty window of its size (B) in turns, A F B A F B, on an X server that run.sh started, and
 prints one table comparing the game with both, each figure beside its target. In the first runs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the game against the floor for its window and an empty Qt window of the same size,
 # side by side, and prints one table. Installs what it needs, builds, and runs its own X server
 # and sound server, so it disturbs no desktop. BENCH_RUNS (default 15) sets the runs of each

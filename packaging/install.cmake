@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the game as a desktop application, and packs it as a Debian package with CPack.
 include(GNUInstallDirs)
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the game, packs it as a Debian package and installs that package with apt-get.
 set -euo pipefail
 "$(dirname "$0")/setup.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything again with AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer
 # into build-sanitize/, and runs every test there. Any report fails the run.
 set -euo pipefail

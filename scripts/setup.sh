@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs (Debian packages, only those missing), then configures and
 # builds into build/. Safe to run again: it redoes only what changed.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the build as a Debian package, installs it with apt-get, starts the installed game the
 # way a desktop starts its menu entry (the entry's Exec= in its Path=) on a headless X server,
 # plays a bout with the mouse, and removes the package again, checking that nothing is left.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into staging folders, at two prefixes, and checks what a desktop reads there:
 # the desktop entry and the AppStream metainfo pass their validators, and the entry's Exec=,
 # Path= and Icon= lead to the installed game, its data and its icon.
