@@ -69,7 +69,7 @@ constexpr char kMetres[] = "Mt.";
 
 constexpr char kDistanceCaption[] =
     "Select your War Cry and Running distance, and then click HERE!";
-constexpr char kPowerLabel[] = "POWER";
+constexpr char kPowerCaption[] = "POWER";
 
 constexpr int kPowerIntervalMs = 100;
 // Slow enough that a practised player can stop the meter on the value they aim at; at a few
@@ -94,7 +94,7 @@ QString targetName(const QString &picturePath)
 // the number is.
 QString powerName(const QString &caption)
 {
-    return (QString::fromLatin1(kPowerLabel) + u' ' + caption).trimmed();
+    return (QString::fromLatin1(kPowerCaption) + u' ' + caption).trimmed();
 }
 
 QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
@@ -149,7 +149,8 @@ void GameWindow::buildControls()
     // Labels first, so that every windowed control lies above them.
     for (const twips::Caption &caption : layout::kFixedLabels)
         newLabel(caption, m_surface);
-    m_powerLabel = newLabel({gameNames::kPowerLabel, kPowerLabel, layout::kPowerLabel}, m_surface);
+    m_powerLabel =
+        newLabel({gameNames::kPowerLabel, kPowerCaption, layout::kPowerLabel}, m_surface);
     m_powerLabel->setFont(appearance::designFont(layout::kPowerLabelFontPoints));
     m_powerLabel->hide();
 

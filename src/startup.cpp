@@ -98,17 +98,16 @@ void afterFirstFrame(QWidget *window, std::function<void()> work)
 
 void warmUp(const GameWindow &window)
 {
+    const auto part = [&window](const char *name) {
+        return window.findChild<QWidget *>(QString::fromLatin1(name));
+    };
     QImage scratch(window.size(), QImage::Format_ARGB32_Premultiplied);
-    QWidget *powerButton = nullptr;
     for (const char *name :
          {gameNames::kPowerLabel, gameNames::kPowerButton, gameNames::kHealingPicture}) {
-        if (auto *later = window.findChild<QWidget *>(QString::fromLatin1(name))) {
+        if (QWidget *later = part(name))
             later->render(&scratch); // the control's look worked out, its face looked up
-            if (name == gameNames::kPowerButton)
-                powerButton = later;
-        }
     }
-    if (powerButton) {
+    if (const QWidget *powerButton = part(gameNames::kPowerButton)) {
         QPainter painter(&scratch);
         painter.setFont(powerButton->font());
         painter.drawText(scratch.rect(), QStringLiteral("0123456789")); // the counter's digits
