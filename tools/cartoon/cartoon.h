@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
+#include <QRectF>
 
 // Procedurally drawn cartoon art for Pugnaro 2 (QPainter only, no binary assets).
 // All functions need a QGuiApplication (text drawing uses system fonts). A scale above 1 draws
@@ -26,5 +28,24 @@ QImage farewell(int scale = 1);
 // Square application icon (ARGB32, transparent background): the singer's face,
 // a "POW" burst and a boxing glove.
 QImage icon(int size);
+
+// Where a face lies in a picture: the box round it, as a face detector draws one (brows to
+// chin, cheek to cheek), and the centres of its eyes, the viewer's left one first.
+struct FaceGeometry
+{
+    QRectF box;
+    QPointF eyeLeft;
+    QPointF eyeRight;
+};
+
+// The singer's face in the 250 x 341 portrait, where a photo's face is put.
+FaceGeometry portraitFace();
+
+// Where the eyes usually lie in a face box, for a face whose eyes were not found.
+FaceGeometry faceWithUsualEyes(const QRectF &box);
+
+// The picture with the damage of band 1..5 drawn over the face, placed and sized from its eyes,
+// as on the singer; band 0 leaves it as it is.
+QImage damaged(const QImage &picture, const FaceGeometry &face, int band);
 
 } // namespace cartoon
