@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// pugnaro-target: makes a target for the game from any photo. With no arguments, as started
+// from a desktop, it asks for the photo and the name in dialogs.
+#include "making.h"
+#include "target_dialog.h"
+#include "target_maker.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr char kProgram[] = "pugnaro-target";
+
+const char kDescription[] =
+    "Makes a target for Pugnaro 2 from a photo: the face is found, the photo fitted to the\n"
+    "game's frame, and the five pictures of growing damage drawn over it. The target goes to\n"
+    "$XDG_DATA_HOME/pugnaro/targets/NAME (~/.local/share/... by default), with a menu entry\n"
+    "\"Punch NAME\" that starts the game there. Nothing is ever overwritten unless --replace\n"
+    "is given. With no arguments it asks for the photo and the name in dialogs.\n"
+    "\n"
+    "Examples:\n"
+    "  pugnaro-target boss.jpg --name \"The Boss\"\n"
+    "  pugnaro-target boss.jpg --name \"The Boss\" --replace\n"
+    "  pugnaro-target group.png --name Uncle --face 410,120,180,180\n"
+    "  pugnaro-target --list\n"
+    "  pugnaro-target --remove \"The Boss\"\n"
+    "  cd ~/.local/share/pugnaro/targets/the-boss && pugnaro";
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << kProgram << ": " << message << '\n';
+    return EXIT_FAILURE;
+}
+
+int runCommandLine(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("The target's name, shown in the menu."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption face(QStringLiteral("face"),
+                                  QStringLiteral("The face's box in the photo's pixels, when it "
+                                                 "is not found or the wrong one is."),
+                                  QStringLiteral("X,Y,W,H"));
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("Replaces the pictures of a target of that "
+                                                    "name; other files in its folder stay."));
+    const QCommandLineOption list(QStringLiteral("list"),
+                                  QStringLiteral("Lists the targets: folder name, name, folder."));
+    const QCommandLineOption remove(QStringLiteral("remove"),
+                                    QStringLiteral("Removes the files this tool made for a "
+                                                   "target, and its menu entry."),
+                                    QStringLiteral("NAME"));
+    parser.addOptions({help, name, face, replace, list, remove});
+    parser.addPositionalArgument(QStringLiteral("PHOTO"),
+                                 QStringLiteral("A picture in any format Qt reads."));
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        out << parser.helpText();
+        return EXIT_SUCCESS;
+    }
+
+    QString error;
+    const std::optional<target::Store> store = target::Store::find(&error);
+    if (!store)
+        return fail(error);
+    if (parser.isSet(list)) {
+        for (const QString &line : store->list())
+            out << line << '\n';
+        return EXIT_SUCCESS;
+    }
+    if (parser.isSet(remove)) {
+        const QString slug = target::slugFor(parser.value(remove), &error);
+        QStringList kept;
+        if (slug.isEmpty() || !store->remove(slug, &kept, &error))
+            return fail(error);
+        out << "removed the target " << slug << '\n';
+        if (!kept.isEmpty())
+            out << "kept " << store->folder(slug)
+                << ", which holds files not made here: " << kept.join(QLatin1String(", ")) << '\n';
+        return EXIT_SUCCESS;
+    }
+
+    const QStringList photos = parser.positionalArguments();
+    if (photos.size() != 1)
+        return fail(QStringLiteral("give one photo and --name NAME (see --help)"));
+    if (!parser.isSet(name))
+        return fail(QStringLiteral("give the target a name with --name NAME"));
+    const QString slug = target::slugFor(parser.value(name), &error);
+    if (slug.isEmpty())
+        return fail(error);
+    const QImage photo = target::readPhoto(photos.front(), &error);
+    if (photo.isNull())
+        return fail(error);
+    std::optional<QRectF> faceBox;
+    if (parser.isSet(face) &&
+        !(faceBox = target::parseFaceBox(parser.value(face), photo.size(), &error)))
+        return fail(error);
+    if (store->exists(slug) && !parser.isSet(replace))
+        return fail(QStringLiteral("a target named %1 exists already in %2; --replace replaces it")
+                        .arg(slug, store->folder(slug)));
+
+    const std::optional<target::Made> made = target::makePictures(photo, faceBox, &error);
+    if (!made)
+        return fail(error);
+    out << made->faceNote << '\n';
+    if (!store->write(slug, parser.value(name), made->pictures, parser.isSet(replace), &error))
+        return fail(error);
+    out << "made the target " << slug << " in " << store->folder(slug) << "\nmenu entry "
+        << store->desktopEntry(slug) << '\n';
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+    // libpng's remarks on a photo's colour profile are nothing a player can act on, and would
+    // bury the one line the tool says.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
+    if (argc == 1) {
+        QApplication app(argc, argv);
+        return runDialogs();
+    }
+    // The command line draws and writes without a display.
+    QCoreApplication app(argc, argv);
+    return runCommandLine(QCoreApplication::arguments());
+}

@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "target_maker.h"
+
+#include "game_files.h"
+#include "sounds.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace target {
+namespace {
+
+constexpr int kJpegQuality = 92;
+// The icon shows a little more than the face box, as the game's own icon shows the head.
+constexpr qreal kIconMargin = 1.3;
+// How far down the spare height of a photo its assumed face sits: heads are high in portraits.
+constexpr qreal kUpperMiddle = 0.25;
+constexpr char kEntryNamePrefix[] = "Punch ";
+
+QString fromLatin1(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString desktopEscape(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
+
+QString desktopEntryText(const QString &name, const QString &folder)
+{
+    QString text;
+    QTextStream out(&text);
+    out << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Name=" << kEntryNamePrefix << desktopEscape(name) << '\n'
+        << "Comment=Pugnaro 2 with " << desktopEscape(name) << " as the target\n"
+        << "Icon=" << desktopEscape(QDir(folder).filePath(fromLatin1(kIconFile))) << '\n'
+        << "Exec=pugnaro\n"
+        << "Path=" << desktopEscape(folder) << '\n'
+        << "Terminal=false\n"
+        << "Categories=Game;ActionGame;\n";
+    return text;
+}
+
+// The name a target's desktop entry gives it, or the slug when the entry is gone.
+QString entryName(const QString &entryPath, const QString &slug)
+{
+    QFile file(entryPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString prefix = QStringLiteral("Name=") + fromLatin1(kEntryNamePrefix);
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size());
+    }
+    return slug;
+}
+
+} // namespace
+
+QImage readPhoto(const QString &path, QString *error)
+{
+    if (QFileInfo(path).isDir()) {
+        *error = QStringLiteral("%1 is a folder, not a picture").arg(path);
+        return {};
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!reader.canRead()) {
+        *error = QStringLiteral("cannot read %1 as a picture: %2").arg(path, reader.errorString());
+        return {};
+    }
+    if (size.isValid() && qint64(size.width()) * size.height() > kMostPixels) {
+        *error = QStringLiteral("%1 is %2 x %3 pixels, more than the %4 megapixels taken")
+                     .arg(path)
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(kMostPixels / 1'000'000);
+        return {};
+    }
+    QImage photo = reader.read();
+    if (photo.isNull())
+        *error = QStringLiteral("cannot read %1 as a picture: %2").arg(path, reader.errorString());
+    return photo.convertToFormat(QImage::Format_RGB32);
+}
+
+QString slugFor(const QString &name, QString *error)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        *error = QStringLiteral("the name is empty");
+        return {};
+    }
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('/') ||
+            c == QLatin1Char('\\')) {
+            *error = QStringLiteral("the name may not hold slashes or control characters");
+            return {};
+        }
+    }
+    if (name.contains(QLatin1String(".."))) {
+        *error = QStringLiteral("the name may not hold \"..\"");
+        return {};
+    }
+    // Accents are dropped rather than the letters that carry them.
+    QString slug;
+    for (const QChar c : trimmed.normalized(QString::NormalizationForm_KD)) {
+        if (c.isMark())
+            continue;
+        const QChar lower = c.toLower();
+        if ((lower >= QLatin1Char('a') && lower <= QLatin1Char('z')) ||
+            (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')))
+            slug += lower;
+        else if (!slug.isEmpty() && !slug.endsWith(QLatin1Char('-')))
+            slug += QLatin1Char('-');
+    }
+    while (slug.endsWith(QLatin1Char('-')))
+        slug.chop(1);
+    if (slug.isEmpty())
+        *error = QStringLiteral("the name \"%1\" has no letters or digits to name a folder by")
+                     .arg(name);
+    return slug;
+}
+
+cartoon::FaceGeometry upperMiddle(QSize photo)
+{
+    const qreal frameAspect = qreal(kFrame.width()) / kFrame.height();
+    const qreal cropWidth = std::min<qreal>(photo.width(), photo.height() * frameAspect);
+    const qreal cropHeight = cropWidth / frameAspect;
+    const QPointF cropOrigin((photo.width() - cropWidth) / 2,
+                             (photo.height() - cropHeight) * kUpperMiddle);
+    const qreal scale = cropWidth / kFrame.width();
+    const QRectF spot = cartoon::portraitFace().box;
+    return cartoon::faceWithUsualEyes(
+        QRectF(cropOrigin + spot.topLeft() * scale, spot.size() * scale));
+}
+
+Fitted fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face)
+{
+    const cartoon::FaceGeometry spot = cartoon::portraitFace();
+    const qreal cover =
+        std::max(qreal(kFrame.width()) / photo.width(), qreal(kFrame.height()) / photo.height());
+    const qreal scale = std::max(spot.box.width() / face.box.width(), cover);
+    const QSize scaledSize(std::max(kFrame.width(), qRound(photo.width() * scale)),
+                           std::max(kFrame.height(), qRound(photo.height() * scale)));
+    const qreal sx = qreal(scaledSize.width()) / photo.width();
+    const qreal sy = qreal(scaledSize.height()) / photo.height();
+    // The face's centre onto the spot's, but never so far that the photo leaves a gap.
+    const QPointF wanted =
+        spot.box.center() - QPointF(face.box.center().x() * sx, face.box.center().y() * sy);
+    const QPoint offset(
+        qRound(std::clamp<qreal>(wanted.x(), kFrame.width() - scaledSize.width(), 0)),
+        qRound(std::clamp<qreal>(wanted.y(), kFrame.height() - scaledSize.height(), 0)));
+    Fitted fitted;
+    fitted.frame = QImage(kFrame, QImage::Format_RGB32);
+    QPainter p(&fitted.frame);
+    p.drawImage(offset, photo.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    p.end();
+    const auto map = [&](QPointF point) {
+        return QPointF(point.x() * sx, point.y() * sy) + offset;
+    };
+    fitted.face = {QRectF(map(face.box.topLeft()), map(face.box.bottomRight())), map(face.eyeLeft),
+                   map(face.eyeRight)};
+    return fitted;
+}
+
+Pictures drawPictures(const Fitted &fitted)
+{
+    Pictures pictures;
+    pictures.intact = fitted.frame;
+    for (std::size_t band = 1; band <= pictures.bands.size(); ++band)
+        pictures.bands[band - 1] =
+            cartoon::damaged(fitted.frame, fitted.face, static_cast<int>(band));
+    // The face with its first slap, as the game's own icon shows the singer.
+    const QRectF box = fitted.face.box;
+    const qreal side = std::max(box.width(), box.height()) * kIconMargin;
+    QRectF square(0, 0, side, side);
+    square.moveCenter(box.center());
+    const QRect crop = square.toAlignedRect().intersected(pictures.bands[0].rect());
+    const int cropSide = std::min(crop.width(), crop.height());
+    pictures.icon =
+        pictures.bands[0]
+            .copy(QRect(crop.center() - QPoint(cropSide / 2, cropSide / 2),
+                        QSize(cropSide, cropSide)))
+            .scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pictures;
+}
+
+std::optional<Store> Store::find(QString *error)
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (home.isEmpty()) {
+        *error = QStringLiteral("there is no data folder to keep targets in (XDG_DATA_HOME)");
+        return std::nullopt;
+    }
+    return Store(home);
+}
+
+QString Store::folder(const QString &slug) const
+{
+    return QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets/") + slug);
+}
+
+QString Store::desktopEntry(const QString &slug) const
+{
+    return QDir(m_dataHome)
+        .filePath(QStringLiteral("applications/%1.target.%2.desktop")
+                      .arg(QLatin1String(PUGNARO_APP_ID), slug));
+}
+
+bool Store::exists(const QString &slug) const
+{
+    return QFileInfo::exists(folder(slug)) || QFileInfo::exists(desktopEntry(slug));
+}
+
+QStringList Store::madeFiles()
+{
+    QStringList made{fromLatin1(files::kIntactPicture)};
+    for (const char *band : files::kBandPictures)
+        made << fromLatin1(band);
+    made << fromLatin1(files::kPunchSound) << fromLatin1(files::kHealingSound)
+         << fromLatin1(kIconFile);
+    return made;
+}
+
+bool Store::write(const QString &slug, const QString &name, const Pictures &pictures, bool replace,
+                  QString *error) const
+{
+    const QString destination = folder(slug);
+    const QString entry = desktopEntry(slug);
+    const QFileInfo destinationInfo(destination);
+    const QDir targets = destinationInfo.dir();
+    if (!QDir().mkpath(targets.path()) || !QDir().mkpath(QFileInfo(entry).path())) {
+        *error = QStringLiteral("cannot make the folders %1 and %2")
+                     .arg(targets.path(), QFileInfo(entry).path());
+        return false;
+    }
+    QTemporaryDir staging(targets.filePath(QStringLiteral(".%1-XXXXXX").arg(slug)));
+    if (!staging.isValid()) {
+        *error =
+            QStringLiteral("cannot write in %1: %2").arg(targets.path(), staging.errorString());
+        return false;
+    }
+    const QDir stage(staging.path());
+    // A temporary folder is the owner's alone; a target is as open as any folder of the player's.
+    QFile::setPermissions(stage.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::ExeOther);
+    bool ok = stage.mkpath(fromLatin1(files::kPictureFolder)) &&
+              stage.mkpath(fromLatin1(files::kSoundFolder));
+    const auto jpeg = [&](const char *path, const QImage &image) {
+        ok = ok && image.save(stage.filePath(fromLatin1(path)), "JPEG", kJpegQuality);
+    };
+    jpeg(files::kIntactPicture, pictures.intact);
+    for (std::size_t band = 0; band < pictures.bands.size(); ++band)
+        jpeg(files::kBandPictures[band], pictures.bands[band]);
+    ok = ok && pictures.icon.save(stage.filePath(fromLatin1(kIconFile)), "PNG");
+    ok = ok && writeBytes(stage.filePath(fromLatin1(files::kPunchSound)), sounds::punch());
+    ok = ok && writeBytes(stage.filePath(fromLatin1(files::kHealingSound)), sounds::healing());
+    if (!ok) {
+        *error = QStringLiteral("cannot write the target's files in %1").arg(targets.path());
+        return false;
+    }
+
+    const bool existed = destinationInfo.exists();
+    if (existed && !replace) {
+        *error = QStringLiteral("a target named %1 exists already").arg(slug);
+        return false;
+    }
+    if (!existed) {
+        if (!QDir().rename(stage.path(), destination)) {
+            *error = QStringLiteral("cannot move the new target to %1").arg(destination);
+            return false;
+        }
+        staging.setAutoRemove(false);
+    } else {
+        QDir old(destination);
+        for (const QString &file : madeFiles()) {
+            old.mkpath(QFileInfo(old.filePath(file)).path());
+            old.remove(file);
+            if (!QDir().rename(stage.filePath(file), old.filePath(file))) {
+                *error = QStringLiteral("cannot replace %1").arg(old.filePath(file));
+                return false;
+            }
+        }
+    }
+    if (!writeBytes(entry, desktopEntryText(name, destination).toUtf8())) {
+        *error = QStringLiteral("cannot write the menu entry %1").arg(entry);
+        if (!existed)
+            QDir(destination).removeRecursively(); // all of it was made just now
+        return false;
+    }
+    return true;
+}
+
+QStringList Store::list() const
+{
+    QStringList targets;
+    const QDir folder(QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets")));
+    for (const QString &slug : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        targets << QStringLiteral("%1\t%2\t%3")
+                       .arg(slug, entryName(desktopEntry(slug), slug), folder.filePath(slug));
+    return targets;
+}
+
+bool Store::remove(const QString &slug, QStringList *keptFiles, QString *error) const
+{
+    if (!exists(slug)) {
+        *error = QStringLiteral("there is no target named %1").arg(slug);
+        return false;
+    }
+    QDir target(folder(slug));
+    for (const QString &file : madeFiles())
+        if (target.exists(file) && !target.remove(file)) {
+            *error = QStringLiteral("cannot remove %1").arg(target.filePath(file));
+            return false;
+        }
+    if (QFileInfo::exists(desktopEntry(slug)) && !QFile::remove(desktopEntry(slug))) {
+        *error = QStringLiteral("cannot remove %1").arg(desktopEntry(slug));
+        return false;
+    }
+    // rmdir takes only empty folders, so nothing of the player's goes with them.
+    for (const char *sub : {files::kPictureFolder, files::kSoundFolder})
+        target.rmdir(fromLatin1(sub));
+    QDir().rmdir(target.path());
+    keptFiles->clear();
+    if (target.exists()) {
+        QDirIterator left(target.path(), QDir::Files | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+        while (left.hasNext())
+            *keptFiles << target.relativeFilePath(left.next());
+    }
+    return true;
+}
+
+} // namespace target
