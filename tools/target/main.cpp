@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
     // libpng's remarks on a photo's colour profile are nothing a player can act on, and would
     // bury the one line the tool says.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.info=false"));
     if (argc == 1) {
         QApplication app(argc, argv);
         return runDialogs();
