@@ -12,6 +12,17 @@ set(PUGNARO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pugnaro)
 
 install(TARGETS pugnaro RUNTIME DESTINATION bin)
 install(TARGETS pugnaro_sound LIBRARY DESTINATION ${PUGNARO_MODULE_DIR})
+if(PUGNARO_TARGET_TOOL)
+    install(TARGETS pugnaro-target RUNTIME DESTINATION bin)
+    # The game's menu entry offers the tool as an action only where the tool is installed.
+    set(PUGNARO_DESKTOP_ACTIONS [=[Actions=new-target;
+
+[Desktop Action new-target]
+Name=New target from a photo…
+Exec=pugnaro-target]=])
+else()
+    set(PUGNARO_DESKTOP_ACTIONS "")
+endif()
 foreach(file IN LISTS GAME_DATA)
     file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${file})
     get_filename_component(folder ${relative} DIRECTORY)
@@ -55,5 +66,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: the layout was drawn for the metrics of the Liberation fonts.
 # Qt's window system and JPEG plugins come with the libraries it does see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+if(PUGNARO_TARGET_TOOL)
+    # pugnaro-target loads its face detectors from opencv-data's files, and reads WebP, TIFF and
+    # more through Qt's extra image plugins.
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", opencv-data")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into staging folders, at two prefixes, and checks what a desktop reads there:
 # the desktop entry and the AppStream metainfo pass their validators, and the entry's Exec=,
-# Path= and Icon= lead to the installed game, its data and its icon.
+# Path= and Icon= lead to the installed game, its data and its icon. A target that
+# pugnaro-target writes gets a valid entry of its own that leads to it.
 set -euo pipefail
 build=$(realpath "$1")
 id=org.example.Pugnaro2
@@ -21,7 +22,8 @@ for prefix in /usr /opt/pugnaro; do
     appstreamcli validate --no-net "$metainfo"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 
-    key() { sed -n "s/^$1=//p" "$entry"; }
+    # Keys of the main group only: the desktop actions below it have an Exec= of their own.
+    key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "${2:-$entry}"; }
     [[ $(key Path) == "$prefix/share/pugnaro" ]] || { echo "Path=$(key Path) for $prefix"; exit 1; }
     [[ -x $root/bin/$(key Exec) ]] || { echo "no $(key Exec) in $prefix/bin"; exit 1; }
     # The working folder holds every picture and sound of the build.
@@ -35,5 +37,22 @@ for prefix in /usr /opt/pugnaro; do
         size=$(basename "$(dirname "$(dirname "$icon")")")
         [[ $(identify -format '%wx%h' "$icon") == "$size" ]] || { echo "$icon is not $size"; exit 1; }
     done
+    # Each desktop action starts a program of the install.
+    for program in $(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$entry"); do
+        [[ -x $root/bin/$program ]] || { echo "no $program in $prefix/bin for an action"; exit 1; }
+    done
 done
+
+if [[ -x $build/bin/pugnaro-target ]]; then
+    convert -size 300x400 gradient:tan-navy "$stage/photo.png"
+    XDG_DATA_HOME="$stage/data" "$build/bin/pugnaro-target" "$stage/photo.png" \
+        --name 'Uncle Bob' >/dev/null
+    entry=$stage/data/applications/$id.target.uncle-bob.desktop
+    said=$(desktop-file-validate "$entry" 2>&1)
+    [[ -z $said ]] || { echo "$said"; exit 1; }
+    [[ $(key Name "$entry") == "Punch Uncle Bob" ]] || { echo "Name=$(key Name "$entry")"; exit 1; }
+    [[ -f $(key Path "$entry")/imm/Zalto.jpg ]] || { echo "no target at Path=$(key Path "$entry")"; exit 1; }
+    [[ -f $(key Icon "$entry") ]] || { echo "no icon at Icon=$(key Icon "$entry")"; exit 1; }
+    echo "a target's desktop entry valid"
+fi
 echo "desktop entry, metainfo and icons valid at both prefixes"
