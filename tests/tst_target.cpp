@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// pugnaro-target as a player runs it: real and made-up photos in, targets the game can punch
+// out, and bad input refused without a file written.
+#include "cartoon.h"
+#include "face_finder.h"
+#include "game_files.h"
+#include "game_fixture.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QStringList errorLines;
+};
+
+Run runTool(const QStringList &arguments, const QString &dataHome)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(PUGNARO_TARGET), arguments);
+    Run run;
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = tool.exitCode();
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.errorLines =
+        QString::fromUtf8(tool.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+// Mean absolute difference over all channels, 0 to 255.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column)
+            sum += std::abs(qRed(p[column]) - qRed(q[column])) +
+                   std::abs(qGreen(p[column]) - qGreen(q[column])) +
+                   std::abs(qBlue(p[column]) - qBlue(q[column]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+// A JPEG whose EXIF orientation 6 asks a viewer to turn it a quarter clockwise.
+QByteArray sidewaysJpeg(const QImage &upright)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        upright.transformed(QTransform().rotate(-90)).save(&buffer, "JPEG", 92);
+    }
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    const auto le16 = [&](quint16 v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto le32 = [&](quint32 v) { le16(quint16(v & 0xffff)), le16(quint16(v >> 16)); };
+    le16(1);                        // one entry
+    le16(0x0112), le16(3), le32(1); // Orientation, SHORT, one value
+    le16(6), le16(0);
+    le32(0); // no next directory
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff));
+    return jpeg.insert(2, segment + payload);
+}
+
+// Soft shapes with no face among them, so that the photo's upper middle is used.
+QImage facelessPhoto(QSize size)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(0x30, 0x60, 0xa0));
+    sky.setColorAt(1, QColor(0xe0, 0xc0, 0x80));
+    p.fillRect(photo.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x40, 0x80, 0x40));
+    p.drawEllipse(
+        QRectF(-0.2 * size.width(), 0.7 * size.height(), 1.4 * size.width(), 0.6 * size.height()));
+    return photo;
+}
+
+// The upright photo's files the target was made from, as the tool would read them.
+QString dataFolder()
+{
+    return QDir::current().filePath(QStringLiteral("test-photos"));
+}
+
+QStringList snapshot(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) +
+                       QLatin1Char(' ') + QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+class TestTarget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void photos_data();
+    void photos();
+    void badInput_data();
+    void badInput();
+    void replaceListAndRemove();
+    void targetPlaysInTheGame();
+
+private:
+    QTemporaryDir m_made; // photos the tests make
+    QString path(const QString &name) const { return QDir(m_made.path()).filePath(name); }
+    std::unique_ptr<FaceFinder> m_finder;
+};
+
+void TestTarget::initTestCase()
+{
+    QVERIFY(m_made.isValid());
+    QString error;
+    m_finder = FaceFinder::load(&error);
+    QVERIFY2(m_finder, qPrintable(error));
+    const QImage astronaut(QDir(dataFolder()).filePath(QStringLiteral("astronaut.png")));
+    QVERIFY(!astronaut.isNull());
+
+    QFile sideways(path(QStringLiteral("sideways.jpg")));
+    QVERIFY(sideways.open(QIODevice::WriteOnly));
+    sideways.write(sidewaysJpeg(astronaut));
+    sideways.close();
+    QVERIFY(astronaut.scaled(3000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(path(QStringLiteral("large.jpg")), "JPEG", 90));
+    QVERIFY(facelessPhoto({60, 80}).save(path(QStringLiteral("small.png"))));
+    QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.png"))));
+    if (QImageWriter::supportedImageFormats().contains("webp"))
+        QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
+}
+
+void TestTarget::photos_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<bool>("faceFound");
+    const QDir real(dataFolder());
+    const auto made = [this](const char *name) { return path(QString::fromLatin1(name)); };
+    QTest::newRow("a real portrait: its face is found and put in the cartoon's place")
+        << real.filePath(QStringLiteral("astronaut.png")) << true;
+    QTest::newRow("a cat: no human face, the upper middle is used")
+        << real.filePath(QStringLiteral("chelsea.png")) << false;
+    QTest::newRow("EXIF orientation: a sideways JPEG is stood up first")
+        << made("sideways.jpg") << true;
+    QTest::newRow("a large photo is scaled down to the frame") << made("large.jpg") << true;
+    QTest::newRow("a photo smaller than the frame is scaled up to fill it")
+        << made("small.png") << false;
+    QTest::newRow("PNG without a face") << made("plain.png") << false;
+    QTest::newRow("WebP, where Qt reads it") << made("plain.webp") << false;
+}
+
+void TestTarget::photos()
+{
+    QFETCH(QString, photo);
+    QFETCH(bool, faceFound);
+    if (!QFile::exists(photo))
+        QSKIP("Qt reads no WebP here (qt6-image-formats-plugins)");
+    QTemporaryDir dataHome;
+    const Run run =
+        runTool({photo, QStringLiteral("--name"), QStringLiteral("Test Target")}, dataHome.path());
+    QVERIFY2(run.status == 0, qPrintable(run.errorLines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.out.startsWith(QLatin1String("face found")), faceFound);
+
+    const QDir folder(dataHome.filePath(QStringLiteral("pugnaro/targets/test-target")));
+    QList<QImage> pictures{QImage(folder.filePath(QLatin1String(files::kIntactPicture)))};
+    for (const char *band : files::kBandPictures)
+        pictures << QImage(folder.filePath(QLatin1String(band)));
+    for (const QImage &picture : pictures)
+        QCOMPARE(picture.size(), QSize(250, 341));
+
+    // Each punch leaves more on the face than the one before.
+    double previous = 0;
+    for (int band = 1; band < pictures.size(); ++band) {
+        const double difference = meanDifference(pictures[band], pictures[0]);
+        QVERIFY2(
+            difference > previous,
+            qPrintable(
+                QStringLiteral("band %1: %2 after %3").arg(band).arg(difference).arg(previous)));
+        previous = difference;
+    }
+
+    const QRectF spot = cartoon::portraitFace().box;
+    if (faceFound) {
+        // The unharmed picture still shows the photo's face, where the cartoon's face is.
+        const std::optional<QRectF> face = m_finder->findFace(pictures[0]);
+        QVERIFY(face);
+        QVERIFY2(
+            spot.contains(face->center()),
+            qPrintable(
+                QStringLiteral("face at %1,%2").arg(face->center().x()).arg(face->center().y())));
+        QVERIFY(face->width() > spot.width() * 0.7 && face->width() < spot.width() * 1.3);
+    } else {
+        // A faceless photo of about the frame's shape fills the frame, scaled and unchanged.
+        const QImage original(photo);
+        const QImage scaled =
+            original.scaled(QSize(250, 341), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (std::abs(original.width() * 341.0 / original.height() - 250) < 10)
+            QVERIFY2(meanDifference(pictures[0], scaled) < 6,
+                     qPrintable(QString::number(meanDifference(pictures[0], scaled))));
+    }
+
+    // The game's own sounds, byte for byte, as the build made them.
+    for (const char *sound : {files::kPunchSound, files::kHealingSound}) {
+        QFile made(folder.filePath(QLatin1String(sound)));
+        QFile built{QString::fromLatin1(sound)};
+        QVERIFY(made.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
+        QCOMPARE(made.readAll(), built.readAll());
+    }
+}
+
+void TestTarget::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<bool>("unwritableData");
+
+    const QString photo = path(QStringLiteral("plain.png"));
+    const QString text = path(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture\n");
+    notes.close();
+    const QString huge = path(QStringLiteral("huge.pgm"));
+    QFile header(huge); // 8000 x 7000 by its header alone, no pixels behind it
+    QVERIFY(header.open(QIODevice::WriteOnly));
+    header.write("P5\n8000 7000\n255\n");
+    header.close();
+    const auto named = [](const QString &name, const QString &file, QStringList more = {}) {
+        return QStringList{file, QStringLiteral("--name"), name} + more;
+    };
+
+    QTest::newRow("a missing file") << named("A", path("missing.jpg")) << "cannot read" << false;
+    QTest::newRow("a file that is no picture") << named("A", text) << "cannot read" << false;
+    QTest::newRow("a folder") << named("A", m_made.path()) << "is a folder" << false;
+    QTest::newRow("an empty name") << named("", photo) << "the name is empty" << false;
+    QTest::newRow("no name at all") << QStringList{photo} << "--name" << false;
+    QTest::newRow("a slash in the name") << named("a/b", photo) << "slashes" << false;
+    QTest::newRow("a name climbing up with ..") << named("..", photo) << "\"..\"" << false;
+    QTest::newRow("a control character in the name")
+        << named(QStringLiteral("a\x01") + QStringLiteral("b"), photo) << "control" << false;
+    QTest::newRow("a name with nothing to name a folder by")
+        << named("!!!", photo) << "no letters or digits" << false;
+    QTest::newRow("a face box outside the photo")
+        << named("A", photo, {"--face", "400,600,200,200"}) << "not inside" << false;
+    QTest::newRow("a face box that is no box")
+        << named("A", photo, {"--face", "1,2,3"}) << "X,Y,W,H" << false;
+    QTest::newRow("a picture over 50 megapixels by its header")
+        << named("A", huge) << "megapixels" << false;
+    QTest::newRow("a target of that name exists") << named("Taken", photo) << "--replace" << false;
+    QTest::newRow("no writable data folder") << named("A", photo) << "cannot make" << true;
+}
+
+void TestTarget::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    QFETCH(bool, unwritableData);
+
+    QTemporaryDir dataHome;
+    const Run taken = runTool(
+        {path(QStringLiteral("plain.png")), QStringLiteral("--name"), QStringLiteral("Taken")},
+        dataHome.path());
+    QCOMPARE(taken.status, 0);
+    // A data folder below a plain file cannot be made by anyone, root included.
+    const QString home = unwritableData
+                             ? path(QStringLiteral("notes.txt")) + QStringLiteral("/data")
+                             : dataHome.path();
+    const QStringList before = snapshot(dataHome.path());
+
+    const Run run = runTool(arguments, home);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.errorLines.size(), 1);
+    QVERIFY2(run.errorLines.front().startsWith(QLatin1String("pugnaro-target: ")) &&
+                 run.errorLines.front().contains(says),
+             qPrintable(run.errorLines.front()));
+    QCOMPARE(snapshot(dataHome.path()), before);
+}
+
+void TestTarget::replaceListAndRemove()
+{
+    QTemporaryDir dataHome;
+    const QString photo = path(QStringLiteral("plain.png"));
+    const QDir folder(dataHome.filePath(QStringLiteral("pugnaro/targets/uncle-bob")));
+    const QString entry = dataHome.filePath(
+        QStringLiteral("applications/org.example.Pugnaro2.target.uncle-bob.desktop"));
+    QCOMPARE(
+        runTool({photo, QStringLiteral("--name"), QStringLiteral("Uncle Bob")}, dataHome.path())
+            .status,
+        0);
+    // The player's own files in the target's folder.
+    const QStringList own{QStringLiteral("notes.txt"), QStringLiteral("imm/mine.jpg")};
+    for (const QString &file : own) {
+        QFile mine(folder.filePath(file));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("mine");
+    }
+    const QByteArray intactBefore = [&] {
+        QFile f(folder.filePath(QLatin1String(files::kIntactPicture)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    const Run replaced = runTool({path(QStringLiteral("small.png")), QStringLiteral("--name"),
+                                  QStringLiteral("Uncle Bob"), QStringLiteral("--replace")},
+                                 dataHome.path());
+    QCOMPARE(replaced.status, 0);
+    QFile intact(folder.filePath(QLatin1String(files::kIntactPicture)));
+    QVERIFY(intact.open(QIODevice::ReadOnly));
+    QVERIFY(intact.readAll() != intactBefore);
+    for (const QString &file : own)
+        QVERIFY2(folder.exists(file), qPrintable(file));
+
+    QCOMPARE(runTool({photo, QStringLiteral("--name"), QStringLiteral("Aunt May")}, dataHome.path())
+                 .status,
+             0);
+    const Run listed = runTool({QStringLiteral("--list")}, dataHome.path());
+    QCOMPARE(listed.status, 0);
+    QCOMPARE(listed.out, QStringLiteral("aunt-may\tAunt May\t%1\nuncle-bob\tUncle Bob\t%2\n")
+                             .arg(dataHome.filePath(QStringLiteral("pugnaro/targets/aunt-may")),
+                                  folder.path()));
+
+    // Removing keeps what the player put there, and says so.
+    const Run removed =
+        runTool({QStringLiteral("--remove"), QStringLiteral("Uncle Bob")}, dataHome.path());
+    QCOMPARE(removed.status, 0);
+    QVERIFY2(removed.out.contains(QLatin1String("kept")), qPrintable(removed.out));
+    QStringList left;
+    QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << folder.relativeFilePath(it.next());
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("imm/mine.jpg"), QStringLiteral("notes.txt")}));
+    QVERIFY(!QFile::exists(entry));
+
+    // A target of only the tool's files goes completely.
+    QCOMPARE(
+        runTool({QStringLiteral("--remove"), QStringLiteral("Aunt May")}, dataHome.path()).status,
+        0);
+    QVERIFY(!QFile::exists(dataHome.filePath(QStringLiteral("pugnaro/targets/aunt-may"))));
+    QCOMPARE(runTool({QStringLiteral("--list")}, dataHome.path()).out,
+             QStringLiteral("uncle-bob\tuncle-bob\t%1\n").arg(folder.path()));
+    QCOMPARE(
+        runTool({QStringLiteral("--remove"), QStringLiteral("Aunt May")}, dataHome.path()).status,
+        1);
+}
+
+void TestTarget::targetPlaysInTheGame()
+{
+    QTemporaryDir dataHome;
+    QCOMPARE(runTool({QDir(dataFolder()).filePath(QStringLiteral("astronaut.png")),
+                      QStringLiteral("--name"), QStringLiteral("Astronaut")},
+                     dataHome.path())
+                 .status,
+             0);
+    const QDir folder(dataHome.filePath(QStringLiteral("pugnaro/targets/astronaut")));
+    QList<QImage> pictures{QImage(folder.filePath(QLatin1String(files::kIntactPicture)))};
+    for (const char *band : files::kBandPictures)
+        pictures << QImage(folder.filePath(QLatin1String(band)));
+    const auto closest = [&](const QImage &shown) {
+        int best = -1;
+        double bestDifference = 1e9;
+        for (int index = 0; index < pictures.size(); ++index) {
+            const double difference =
+                meanDifference(shown.scaled(pictures[index].size()), pictures[index]);
+            if (difference < bestDifference)
+                bestDifference = difference, best = index;
+        }
+        return best;
+    };
+
+    // Started in the target's folder, as its menu entry starts the game.
+    Game game([&](GameFolder &) { QVERIFY(QDir::setCurrent(folder.path())); });
+    game.pickCry(QStringLiteral("Yaah!"));
+    game.tickSweep(7);
+    game.clickOn(game.distance);
+    game.tickPower(3);
+    game.clickOn(game.power);
+    QCOMPARE(game.phase(), Phase::Result);
+    QCOMPARE(closest(game.target->picture()), 3); // 4 + 7 + 3 = 14, band 3
+    game.clickOn(game.healing);
+    QCOMPARE(closest(game.target->picture()), 0);
+    QVERIFY(game.failures.isEmpty());
+}
+
+QTEST_MAIN(TestTarget)
+#include "tst_target.moc"
