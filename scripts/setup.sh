@@ -14,6 +14,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev xvfb xdotool imagemagick
     # A private sound server for the sound players' tests.
     pulseaudio pulseaudio-utils
+    # pugnaro-target: OpenCV's face detector and its Haar cascades, and Qt's WebP/TIFF readers.
+    libopencv-objdetect-dev libopencv-imgproc-dev opencv-data qt6-image-formats-plugins
 )
 ./scripts/install-packages.sh "${packages[@]}"
 
