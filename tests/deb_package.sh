@@ -47,6 +47,12 @@ echo "$(basename "$deb"): Depends: $depends"
 for library in libqt6widgets6 libpulse0 libc6; do
     grep -q "\b$library\b" <<<"$depends" || fail "$library missing from Depends"
 done
+# pugnaro-target, where built, needs OpenCV's libraries and the cascades of opencv-data.
+if [[ -x $build/bin/pugnaro-target ]]; then
+    for needed in libopencv-objdetect opencv-data; do
+        grep -q "\b$needed" <<<"$depends" || fail "$needed missing from Depends"
+    done
+fi
 
 cd "$work"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "./$(basename "$deb")" \
@@ -55,7 +61,8 @@ installed=true
 mapfile -t owned < <(dpkg -L "$package")
 
 entry=$(printf '%s\n' "${owned[@]}" | grep '/share/applications/.*\.desktop$')
-key() { sed -n "s/^$1=//p" "$entry"; }
+# Keys of the main group only: the desktop actions below it have an Exec= of their own.
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry"; }
 exec_line=$(key Exec)
 path=$(key Path)
 [[ -d $path ]] || fail "Path=$path is no folder"

@@ -164,9 +164,11 @@ Fitted fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face)
                            std::max(kFrame.height(), qRound(photo.height() * scale)));
     const qreal sx = qreal(scaledSize.width()) / photo.width();
     const qreal sy = qreal(scaledSize.height()) / photo.height();
-    // The face's centre onto the spot's, but never so far that the photo leaves a gap.
+    // The eyes onto the singer's, where the damage is drawn round them, but never so far that
+    // the photo leaves a gap.
+    const QPointF eyes = (face.eyeLeft + face.eyeRight) / 2;
     const QPointF wanted =
-        spot.box.center() - QPointF(face.box.center().x() * sx, face.box.center().y() * sy);
+        (spot.eyeLeft + spot.eyeRight) / 2 - QPointF(eyes.x() * sx, eyes.y() * sy);
     const QPoint offset(
         qRound(std::clamp<qreal>(wanted.x(), kFrame.width() - scaledSize.width(), 0)),
         qRound(std::clamp<qreal>(wanted.y(), kFrame.height() - scaledSize.height(), 0)));

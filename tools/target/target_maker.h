@@ -32,7 +32,8 @@ QString slugFor(const QString &name, QString *error);
 cartoon::FaceGeometry upperMiddle(QSize photo);
 
 // The photo scaled (never stretched) and cropped to the frame so that its face sits where the
-// portrait's does, at the same size, as far as the photo reaches; and its face in the frame.
+// portrait's does, its eyes on the singer's and its box as wide as his, as far as the photo
+// reaches; and its face in the frame.
 struct Fitted
 {
     QImage frame;
