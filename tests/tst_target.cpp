@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -133,6 +134,8 @@ private slots:
     void photos();
     void badInput_data();
     void badInput();
+    void folderNames_data();
+    void folderNames();
     void replaceListAndRemove();
     void targetPlaysInTheGame();
 
@@ -307,6 +310,41 @@ void TestTarget::badInput()
                  run.errorLines.front().contains(says),
              qPrintable(run.errorLines.front()));
     QCOMPARE(snapshot(dataHome.path()), before);
+}
+
+void TestTarget::folderNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder"); // a pattern
+    QTest::newRow("words are joined by dashes, in lower case") << "Uncle Bob"
+                                                               << "uncle-bob";
+    QTest::newRow("accents are dropped, not their letters") << "José Müller"
+                                                            << "jose-muller";
+    QTest::newRow("signs between words count as one dash") << "  R2-D2 & C-3PO! "
+                                                           << "r2-d2-c-3po";
+    QTest::newRow("another script is named by a digest") << "Владимир"
+                                                         << "t-[0-9a-f]{10}";
+}
+
+void TestTarget::folderNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QTemporaryDir dataHome;
+    QCOMPARE(runTool({path(QStringLiteral("small.png")), QStringLiteral("--name"), name},
+                     dataHome.path())
+                 .status,
+             0);
+    const QStringList made = QDir(dataHome.filePath(QStringLiteral("pugnaro/targets")))
+                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(folder))
+                 .match(made.front())
+                 .hasMatch(),
+             qPrintable(made.front()));
+    // The menu shows the name as given, less the spaces round it.
+    const Run listed = runTool({QStringLiteral("--list")}, dataHome.path());
+    QCOMPARE(listed.out.section(QLatin1Char('\t'), 1, 1), name.trimmed());
 }
 
 void TestTarget::replaceListAndRemove()

@@ -4,6 +4,7 @@
 #include "game_files.h"
 #include "sounds.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +28,7 @@ constexpr qreal kIconMargin = 1.3;
 // How far down the spare height of a photo its assumed face sits: heads are high in portraits.
 constexpr qreal kUpperMiddle = 0.25;
 constexpr char kEntryNamePrefix[] = "Punch ";
+constexpr int kDigestDigits = 10;
 
 QString fromLatin1(const char *text)
 {
@@ -135,6 +137,15 @@ QString slugFor(const QString &name, QString *error)
     }
     while (slug.endsWith(QLatin1Char('-')))
         slug.chop(1);
+    // A name in a script without Latin letters still names a folder, by a digest of itself,
+    // so that the folder and the menu entry's file keep to ASCII.
+    if (slug.isEmpty() &&
+        std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        slug =
+            QStringLiteral("t-") +
+            QString::fromLatin1(QCryptographicHash::hash(trimmed.toUtf8(), QCryptographicHash::Sha1)
+                                    .toHex()
+                                    .left(kDigestDigits));
     if (slug.isEmpty())
         *error = QStringLiteral("the name \"%1\" has no letters or digits to name a folder by")
                      .arg(name);
@@ -305,7 +316,7 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
             }
         }
     }
-    if (!writeBytes(entry, desktopEntryText(name, destination).toUtf8())) {
+    if (!writeBytes(entry, desktopEntryText(name.trimmed(), destination).toUtf8())) {
         *error = QStringLiteral("cannot write the menu entry %1").arg(entry);
         if (!existed)
             QDir(destination).removeRecursively(); // all of it was made just now

@@ -24,8 +24,9 @@ inline constexpr char kIconFile[] = "icon.png";
 // The photo upright, as its EXIF orientation says; null with a reason when it cannot be read.
 QImage readPhoto(const QString &path, QString *error);
 
-// A name for a folder made of the name's letters and digits, lower case, words joined by '-';
-// empty with a reason when the name cannot make a safe one.
+// A name for a folder made of the name's Latin letters and digits, lower case, words joined by
+// '-' (or "t-" and a digest, for a name in another script); empty with a reason when the name
+// cannot make a safe one.
 QString slugFor(const QString &name, QString *error);
 
 // Where the face is assumed when none is found: the upper middle, as a portrait would have it.
