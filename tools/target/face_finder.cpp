@@ -85,7 +85,7 @@ std::optional<QRectF> FaceFinder::findFace(const QImage &photo) const
 std::optional<std::pair<QPointF, QPointF>> FaceFinder::findEyes(const QImage &photo,
                                                                 const QRectF &face) const
 {
-    // Eyes lie in the upper part of a face box; the mouth below looks too much like them.
+    // Eyes lie in the upper 60 % of a face box; the mouth below looks too much like them.
     const QRect upper = QRectF(face.left(), face.top(), face.width(), face.height() * 0.6)
                             .toAlignedRect()
                             .intersected(photo.rect());
