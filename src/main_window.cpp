@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -120,6 +121,8 @@ GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
     buildControls();
     describeControls();
     connectHandlers();
+    // The layout is fixed, and so is the window around it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 GameWindow::~GameWindow() = default;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QWindow>
@@ -88,6 +89,11 @@ void configureApplication()
     // Every window of the game, message boxes included, in the layout's face; nothing then
     // loads the desktop's default face beside it.
     QApplication::setFont(appearance::uiFont());
+    // The desktop shows the same icon for the windows as for the menu entry.
+    QIcon icon;
+    for (const char *file : files::kWindowIcons)
+        icon.addFile(QString::fromLatin1(file));
+    QApplication::setWindowIcon(icon);
 }
 
 void afterFirstFrame(QWidget *window, std::function<void()> work)

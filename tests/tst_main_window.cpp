@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 class TestMainWindow : public QObject
@@ -34,6 +35,8 @@ private slots:
     void startState();
     void labelsLieBeneathControls();
     void focusAndTabOrder();
+    void windowsAreFixedAndCarryTheIcon_data();
+    void windowsAreFixedAndCarryTheIcon();
     void wholeBout_data();
     void wholeBout();
     void powerCounterShowsItsCycle();
@@ -177,6 +180,43 @@ void TestMainWindow::focusAndTabOrder()
     // The selector's typing field stands for the selector in the chain.
     order.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("Combo1"));
     QCOMPARE(order, (QStringList{"VScroll1", "Command1", "Combo1", "Command2"}));
+}
+
+void TestMainWindow::windowsAreFixedAndCarryTheIcon_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("game window") << QString::fromLatin1(gameNames::kWindow);
+    QTest::newRow("About window") << QString::fromLatin1(aboutNames::kWindow);
+}
+
+void TestMainWindow::windowsAreFixedAndCarryTheIcon()
+{
+    QFETCH(QString, window);
+    // The menu entry's icon, from the build folder the suite starts in.
+    constexpr int kIconSize = 32;
+    const auto entryIcon =
+        std::find_if(files::kIcons.begin(), files::kIcons.end(),
+                     [](const files::Icon &icon) { return icon.size == kIconSize; });
+    QVERIFY(entryIcon != files::kIcons.end());
+    const QImage menuEntryIcon = QImage(QString::fromLatin1(entryIcon->file))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!menuEntryIcon.isNull());
+
+    startup::configureApplication();
+    Game game;
+    game.chooseMenu(gameNames::kAboutItem);
+    QWidget *shown = window == QLatin1String(gameNames::kWindow) ? &game.form : Game::about();
+    QVERIFY(shown && shown->isVisible());
+
+    const QSize size = shown->size();
+    QCOMPARE(shown->minimumSize(), size);
+    QCOMPARE(shown->maximumSize(), size);
+    shown->resize(size * 2);
+    QCOMPARE(shown->size(), size);
+
+    const QImage icon = shown->windowIcon().pixmap(kIconSize).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(icon, menuEntryIcon);
 }
 
 void TestMainWindow::wholeBout_data()
