@@ -20,6 +20,11 @@ set(PUGNARO_SHARP_SCALE 2)
 set(PUGNARO_BUILTIN_PORTRAIT portrait.jpg)
 set(PUGNARO_BUILTIN_HEALING healing.jpg)
 set(PUGNARO_BUILTIN_FAREWELL farewell.jpg)
+# Their sizes, width and height in pixels at scale 1: each fills the box that shows it. The
+# portrait stands in for the player's own target picture, so it has that picture's size.
+set(PUGNARO_BUILTIN_PORTRAIT_SIZE 250 341)
+set(PUGNARO_BUILTIN_HEALING_SIZE 105 97)
+set(PUGNARO_BUILTIN_FAREWELL_SIZE 105 129)
 
 # The usual sizes of an application icon in the desktop's icon theme.
 set(PUGNARO_ICON_FOLDER icons)
@@ -55,6 +60,7 @@ foreach(picture PORTRAIT HEALING FAREWELL)
     set(PUGNARO_BUILTIN_${picture}_RESOURCE ":${PUGNARO_RESOURCE_PREFIX}/${name}")
     set(PUGNARO_BUILTIN_${picture}_FILE ${PUGNARO_BUILTIN_FOLDER}/${name})
     set(PUGNARO_BUILTIN_${picture}_SHARP_FILE ${PUGNARO_BUILTIN_FOLDER}/${sharp})
+    list(JOIN PUGNARO_BUILTIN_${picture}_SIZE ", " PUGNARO_BUILTIN_${picture}_SIZE_CXX)
     list(APPEND BUILTIN_PICTURES ${CMAKE_BINARY_DIR}/${PUGNARO_BUILTIN_FOLDER}/${name}
         ${CMAKE_BINARY_DIR}/${PUGNARO_BUILTIN_FOLDER}/${sharp})
 endforeach()

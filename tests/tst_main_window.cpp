@@ -143,7 +143,7 @@ void TestMainWindow::startState()
     QCOMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(game.bandShown(), -1); // the built-in portrait, not a file
     QCOMPARE(game.target->picture().size(), QSize(250, 341));
-    QCOMPARE(game.healing->picture().size(), QSize(100, 100));
+    QCOMPARE(game.healing->picture().size(), game.healing->size()); // fills its box, border and all
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
     // The power button is there from the start, under the distance button.
