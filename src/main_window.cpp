@@ -187,6 +187,7 @@ void GameWindow::buildControls()
         place(new PictureBox(m_surface), gameNames::kHealingPicture, layout::kHealingPicture);
     m_healingPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInHealing));
     m_healingPicture->setCursor(Qt::PointingHandCursor);
+    m_healingPicture->setFocusPolicy(Qt::StrongFocus);
     m_healingPicture->hide();
 
     setTabOrder(m_meter, m_powerButton);
@@ -307,6 +308,8 @@ void GameWindow::resolvePunch()
     m_distanceButton->hide();
     m_powerLabel->hide();
     m_healingPicture->show();
+    // The only thing left to do, so a player at the keyboard is already on it.
+    m_healingPicture->setFocus();
     bout::resetAfterPunch(m_values);
 }
 
@@ -318,6 +321,7 @@ void GameWindow::onHealingClicked()
     m_healingSound->rewind();
     m_healingSound->play();
     m_distanceButton->show();
+    m_distanceButton->setFocus(); // on to the next bout, at the keyboard too
     m_sweepUpTimer->start();
     m_meter->setValue(bout::kMeterMin);
     m_crySelector->setEnabled(true);

@@ -229,6 +229,8 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
                     model.clickDistance();
                 else if (key == Qt::Key_Space && focus == game.power)
                     model.clickPower();
+                else if ((key == Qt::Key_Space || key == Qt::Key_Return) && focus == game.healing)
+                    model.clickHealing();
                 else if ((key == Qt::Key_Up || key == Qt::Key_Down) &&
                          (focus == game.selector || focus == game.selector->lineEdit())) {
                     const int from = game.selector->currentIndex();

@@ -37,6 +37,8 @@ private slots:
     void focusAndTabOrder();
     void windowsAreFixedAndCarryTheIcon_data();
     void windowsAreFixedAndCarryTheIcon();
+    void keyboardPlaysABoutToItsEnd_data();
+    void keyboardPlaysABoutToItsEnd();
     void wholeBout_data();
     void wholeBout();
     void powerCounterShowsItsCycle();
@@ -179,7 +181,8 @@ void TestMainWindow::focusAndTabOrder()
     } while (widget != game.meter);
     // The selector's typing field stands for the selector in the chain.
     order.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("Combo1"));
-    QCOMPARE(order, (QStringList{"VScroll1", "Command1", "Combo1", "Command2"}));
+    // The healing picture, last, takes the focus only while it shows.
+    QCOMPARE(order, (QStringList{"VScroll1", "Command1", "Combo1", "Command2", "Picture2"}));
 }
 
 void TestMainWindow::windowsAreFixedAndCarryTheIcon_data()
@@ -217,6 +220,65 @@ void TestMainWindow::windowsAreFixedAndCarryTheIcon()
     const QImage icon = shown->windowIcon().pixmap(kIconSize).toImage().convertToFormat(
         QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(icon, menuEntryIcon);
+}
+
+void TestMainWindow::keyboardPlaysABoutToItsEnd_data()
+{
+    QTest::addColumn<int>("healingKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Space heals") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter heals") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter heals")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+// Only the keys a player without a mouse has, each on whatever has the focus.
+void TestMainWindow::keyboardPlaysABoutToItsEnd()
+{
+    QFETCH(int, healingKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Game game;
+    game.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers with = {}) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key, with);
+    };
+    const auto tabTo = [&press](const QWidget *control) {
+        for (int tab = 0; tab < 8 && QApplication::focusWidget() != control; ++tab)
+            press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control);
+    };
+    // Where the focus is shows: some of the control's pixels take the highlight colour.
+    const auto focusMarked = [](QWidget *control) {
+        const QImage look = control->grab().toImage();
+        const QRgb highlight = control->palette().color(QPalette::Highlight).rgb();
+        int marked = 0;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                marked += look.pixel(x, y) == highlight;
+        return marked >= look.width() + look.height();
+    };
+
+    for (int bout = 0; bout < 2; ++bout) {
+        tabTo(game.distance);
+        press(Qt::Key_Space);
+        QCOMPARE(game.phase(), Phase::Power);
+        game.tickPower(3);
+        tabTo(game.power);
+        press(Qt::Key_Space);
+        QCOMPARE(game.phase(), Phase::Result);
+        QCOMPARE(QApplication::focusWidget(), game.healing);
+        QVERIFY(focusMarked(game.healing));
+        press(Qt::Key(healingKey), modifiers);
+        QCOMPARE(game.phase(), Phase::Aiming);
+        QCOMPARE(game.bandShown(), 0);
+        QCOMPARE(game.sounds.filter(QStringLiteral("healing play")).size(), bout + 1);
+    }
+    QVERIFY(!focusMarked(game.meter));
+    tabTo(game.meter);
+    QVERIFY(focusMarked(game.meter));
 }
 
 void TestMainWindow::wholeBout_data()
