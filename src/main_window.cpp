@@ -164,7 +164,14 @@ void GameWindow::buildControls()
 
     m_targetPicture =
         place(new PictureBox(m_surface), gameNames::kTargetPicture, layout::kTargetPicture);
-    m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
+    // The player's own target from the start; the built-in one only stands in for a file that
+    // cannot be read, which the first punch reports should the band pictures fail too.
+    QString unreadable;
+    const QImage target = readPicture(QString::fromLatin1(files::kIntactPicture), &unreadable);
+    if (target.isNull())
+        m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
+    else
+        m_targetPicture->setPicture(target);
 
     m_powerButton =
         place(new QPushButton(m_surface), gameNames::kPowerButton, layout::kPowerButton);

@@ -93,7 +93,7 @@ struct Model
     int meter = 0;
     int cry = 0;
     int distance = 0;
-    int picture = -1; // -1 the built-in portrait, 0 the intact file, 1 to 5 the bands
+    int picture = 0; // 0 the intact file, shown from the start, 1 to 5 the bands
     QStringList sounds{"punch open", "healing open"};
     int bouts = 0;
     QString fault;

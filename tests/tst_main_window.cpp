@@ -143,7 +143,7 @@ void TestMainWindow::startState()
     QVERIFY(game.sweepUp->isActive());
     QVERIFY(!game.sweepDown->isActive());
     QCOMPARE(game.phase(), Phase::Aiming);
-    QCOMPARE(game.bandShown(), -1); // the built-in portrait, not a file
+    QCOMPARE(game.bandShown(), 0); // the player's own target, from its file
     QCOMPARE(game.target->picture().size(), QSize(250, 341));
     QCOMPARE(game.healing->picture().size(), game.healing->size()); // fills its box, border and all
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
@@ -375,7 +375,7 @@ void TestMainWindow::pressWithoutPowerDoesNothing()
     QCOMPARE(game.power->text(), QString());
     QCOMPARE(game.phase(), afterDistanceClick ? Phase::Power : Phase::Aiming);
     QCOMPARE(game.values().cry, 4); // no reset
-    QCOMPARE(game.bandShown(), -1);
+    QCOMPARE(game.bandShown(), 0);
     QCOMPARE(game.sounds.size(), 2); // only the two opens
 }
 
