@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QWindow>
 
 #include <cstdio>
@@ -91,10 +93,15 @@ void configureApplication()
     // Every window of the game, message boxes included, in the layout's face; nothing then
     // loads the desktop's default face beside it.
     QApplication::setFont(appearance::uiFont());
-    // The desktop shows the same icon for the windows as for the menu entry.
+    // The desktop shows the same icon for the windows as for the menu entry. Read as the PNGs
+    // they are: left to guess the format, Qt would first load every image plugin it has, several
+    // milliseconds before the first frame.
     QIcon icon;
-    for (const char *file : files::kWindowIcons)
-        icon.addFile(QString::fromLatin1(file));
+    for (const char *file : files::kWindowIcons) {
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
 }
 
