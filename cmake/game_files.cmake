@@ -20,10 +20,18 @@ set(PUGNARO_SHARP_SCALE 2)
 set(PUGNARO_BUILTIN_PORTRAIT portrait.jpg)
 set(PUGNARO_BUILTIN_HEALING healing.jpg)
 set(PUGNARO_BUILTIN_FAREWELL farewell.jpg)
+# Their sizes, width and height in pixels at scale 1: each fills the box that shows it. The
+# portrait stands in for the player's own target picture, so it has that picture's size.
+set(PUGNARO_BUILTIN_PORTRAIT_SIZE 250 341)
+set(PUGNARO_BUILTIN_HEALING_SIZE 105 97)
+set(PUGNARO_BUILTIN_FAREWELL_SIZE 105 129)
 
 # The usual sizes of an application icon in the desktop's icon theme.
 set(PUGNARO_ICON_FOLDER icons)
 set(PUGNARO_ICON_SIZES 16 22 24 32 48 64 128 256)
+# The few of them built in for the windows' own icon: title bar, task bar and window switcher.
+set(PUGNARO_ICON_RESOURCE_PREFIX /icons)
+set(PUGNARO_WINDOW_ICON_SIZES 16 32 48 64)
 
 # ---- derived ----
 
@@ -52,6 +60,7 @@ foreach(picture PORTRAIT HEALING FAREWELL)
     set(PUGNARO_BUILTIN_${picture}_RESOURCE ":${PUGNARO_RESOURCE_PREFIX}/${name}")
     set(PUGNARO_BUILTIN_${picture}_FILE ${PUGNARO_BUILTIN_FOLDER}/${name})
     set(PUGNARO_BUILTIN_${picture}_SHARP_FILE ${PUGNARO_BUILTIN_FOLDER}/${sharp})
+    list(JOIN PUGNARO_BUILTIN_${picture}_SIZE ", " PUGNARO_BUILTIN_${picture}_SIZE_CXX)
     list(APPEND BUILTIN_PICTURES ${CMAKE_BINARY_DIR}/${PUGNARO_BUILTIN_FOLDER}/${name}
         ${CMAKE_BINARY_DIR}/${PUGNARO_BUILTIN_FOLDER}/${sharp})
 endforeach()
@@ -67,6 +76,14 @@ foreach(size IN LISTS PUGNARO_ICON_SIZES)
     list(APPEND PUGNARO_ICONS_CXX "{${size}, \"${PUGNARO_ICON_FOLDER}/${size}.png\"}")
 endforeach()
 list(LENGTH PUGNARO_ICON_SIZES PUGNARO_ICON_COUNT)
+set(WINDOW_ICONS ${PUGNARO_WINDOW_ICON_SIZES})
+list(TRANSFORM WINDOW_ICONS PREPEND ${CMAKE_BINARY_DIR}/${PUGNARO_ICON_FOLDER}/)
+list(TRANSFORM WINDOW_ICONS APPEND .png)
+set(PUGNARO_WINDOW_ICONS_CXX ${PUGNARO_WINDOW_ICON_SIZES})
+list(TRANSFORM PUGNARO_WINDOW_ICONS_CXX PREPEND :${PUGNARO_ICON_RESOURCE_PREFIX}/)
+list(TRANSFORM PUGNARO_WINDOW_ICONS_CXX APPEND .png)
+pugnaro_cxx_strings(PUGNARO_WINDOW_ICONS_CXX ${PUGNARO_WINDOW_ICONS_CXX})
+list(LENGTH PUGNARO_WINDOW_ICON_SIZES PUGNARO_WINDOW_ICON_COUNT)
 list(JOIN PUGNARO_ICONS_CXX ",\n    " PUGNARO_ICONS_CXX)
 
 set(PUGNARO_GENERATED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)

@@ -6,9 +6,8 @@ set(PUGNARO_SUMMARY "Punch a pictured singer, then patch him up")
 set(PUGNARO_DESCRIPTION "A small game whose whole point is to punch a pictured singer. Each bout \
 you shout a war cry, stop a bouncing distance meter and stop a cycling power counter; the harder \
 the three add up, the worse the singer looks afterwards. Then you patch him up and go again.")
-# The game reads its picture and sound folders from its working folder, so they stay together
-# here.
-set(PUGNARO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pugnaro)
+# The picture and sound folders stay together in PUGNARO_DATA_DIR, where the game looks for
+# them beside its program.
 
 install(TARGETS pugnaro RUNTIME DESTINATION bin)
 install(TARGETS pugnaro_sound LIBRARY DESTINATION ${PUGNARO_MODULE_DIR})

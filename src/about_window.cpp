@@ -56,6 +56,7 @@ AboutWindow::AboutWindow(QWidget *parent)
                             twips::toPixels(layout::kClientHeight));
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSizeConstraint(QLayout::SetFixedSize); // the layout is fixed, so is the window
     frame->addWidget(surface);
 
     surface->addLine(layout::kLine1.pixels(), layout::kLine1Colour);

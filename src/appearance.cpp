@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance.h"
 
+#include <QPainter>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +21,19 @@ QFont designFont(double points)
     font.setFamilies({QString::fromLatin1(kDesignFontFamily), QString::fromLatin1(kUiFontFamily)});
     font.setPointSizeF(points);
     return font;
+}
+
+void drawFocusMark(QPainter &painter, const QWidget &widget, const QRect &rect)
+{
+    if (!widget.hasFocus() || !widget.window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    constexpr int kWidth = 2;
+    painter.save();
+    painter.setPen(QPen(widget.palette().color(QPalette::Highlight), kWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(
+        QRectF(rect).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+    painter.restore();
 }
 
 void centre(QWidget *window)

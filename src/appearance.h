@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace appearance {
@@ -21,6 +23,11 @@ inline const QColor kGameBackground{180, 180, 180};
 
 QFont uiFont();
 QFont designFont(double points);
+
+// Frames rect in the highlight colour while widget has the focus, once the player has moved the
+// focus with the keyboard, as the style marks its own controls: for the game's own controls,
+// which the style draws no mark on.
+void drawFocusMark(QPainter &painter, const QWidget &widget, const QRect &rect);
 
 // Places a top-level window in the middle of its screen.
 void centre(QWidget *window);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -120,6 +121,8 @@ GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
     buildControls();
     describeControls();
     connectHandlers();
+    // The layout is fixed, and so is the window around it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 GameWindow::~GameWindow() = default;
@@ -161,7 +164,14 @@ void GameWindow::buildControls()
 
     m_targetPicture =
         place(new PictureBox(m_surface), gameNames::kTargetPicture, layout::kTargetPicture);
-    m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
+    // The player's own target from the start; the built-in one only stands in for a file that
+    // cannot be read, which the first punch reports should the band pictures fail too.
+    QString unreadable;
+    const QImage target = readPicture(QString::fromLatin1(files::kIntactPicture), &unreadable);
+    if (target.isNull())
+        m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
+    else
+        m_targetPicture->setPicture(target);
 
     m_powerButton =
         place(new QPushButton(m_surface), gameNames::kPowerButton, layout::kPowerButton);
@@ -184,6 +194,7 @@ void GameWindow::buildControls()
         place(new PictureBox(m_surface), gameNames::kHealingPicture, layout::kHealingPicture);
     m_healingPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInHealing));
     m_healingPicture->setCursor(Qt::PointingHandCursor);
+    m_healingPicture->setFocusPolicy(Qt::StrongFocus);
     m_healingPicture->hide();
 
     setTabOrder(m_meter, m_powerButton);
@@ -304,6 +315,8 @@ void GameWindow::resolvePunch()
     m_distanceButton->hide();
     m_powerLabel->hide();
     m_healingPicture->show();
+    // The only thing left to do, so a player at the keyboard is already on it.
+    m_healingPicture->setFocus();
     bout::resetAfterPunch(m_values);
 }
 
@@ -315,6 +328,7 @@ void GameWindow::onHealingClicked()
     m_healingSound->rewind();
     m_healingSound->play();
     m_distanceButton->show();
+    m_distanceButton->setFocus(); // on to the next bout, at the keyboard too
     m_sweepUpTimer->start();
     m_meter->setValue(bout::kMeterMin);
     m_crySelector->setEnabled(true);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "meter.h"
 
+#include "appearance.h"
+
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyleOptionSlider>
 
 namespace {
@@ -108,6 +111,8 @@ void Meter::paintEvent(QPaintEvent *event)
 {
     QScrollBar::paintEvent(event);
     m_thumbShown = thumb();
+    QPainter painter(this);
+    appearance::drawFocusMark(painter, *this, rect());
 }
 
 QRect Meter::thumb() const

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_box.h"
 
+#include "appearance.h"
+
 #include <QAccessibleWidget>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
+
+// The focus mark lies inside the picture's edge, clear of any frame drawn in the picture itself.
+constexpr int kFocusInset = 4;
 
 // A picture, and a button where a click on it does something.
 class PictureAccessible : public QAccessibleWidget
@@ -84,11 +90,30 @@ void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_picture);
+    appearance::drawFocusMark(
+        painter, *this, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isClickable()) {
+            emit clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)

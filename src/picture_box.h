@@ -25,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Space and Enter click it, as they do a button, when it takes the focus.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QImage m_picture;

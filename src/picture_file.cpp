@@ -18,6 +18,8 @@ QString tr(const char *text)
     return QCoreApplication::translate("readPicture", text);
 }
 
+constexpr char kJpegSignature[] = "\xFF\xD8\xFF";
+
 // A whole JPEG ends with its end-of-image marker after the last start-of-scan. Without it the
 // decoder quietly fills the missing part with grey.
 bool jpegIsWhole(const QByteArray &bytes)
@@ -38,6 +40,13 @@ QImage readPicture(const QString &path, QString *reason)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // A JPEG, as the game's own pictures are, goes straight to its decoder. Left to guess the
+    // format, Qt loads every image plugin it has to ask them, several milliseconds that the
+    // target picture read at start-up would add to the first frame.
+    if (bytes.startsWith(kJpegSignature)) {
+        reader.setFormat("jpeg");
+        reader.setAutoDetectImageFormat(false);
+    }
     if (!reader.canRead()) {
         *reason = tr("it is not a picture in a format the game can read");
         return {};

@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QWindow>
 
 #include <cstdio>
@@ -38,15 +41,17 @@ void startupMessages(QtMsgType type, const QMessageLogContext &context, const QS
     std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
-// The game reads its data from the working folder; started elsewhere, it says where it looked.
-void warnAboutMissingDataFolders()
+// Where the game's own data folder lies, relative to the folder that holds the program.
+constexpr const char *kDataBesideProgram[] = {PUGNARO_BUILD_DATA_DIR, PUGNARO_INSTALLED_DATA_DIR};
+
+QString missingDataMessage(const QStringList &folders)
 {
-    for (const char *folder : {files::kPictureFolder, files::kSoundFolder}) {
-        if (!QFileInfo(QString::fromLatin1(folder)).isDir())
-            qWarning("There is no \"%s\" folder in %s: start the game from the folder that holds "
-                     "its pictures and sounds.",
-                     folder, qUtf8Printable(QDir::toNativeSeparators(QDir::currentPath())));
-    }
+    return QCoreApplication::translate("startup",
+                                       "%1 cannot find its pictures: there is no \"%2\" folder in "
+                                       "any of\n\n%3\n\nStart the game with ./scripts/play.sh "
+                                       "from its source folder, or from the menu entry \"%1\".")
+        .arg(QString::fromLatin1(appearance::kGameTitle),
+             QString::fromLatin1(files::kPictureFolder), folders.join(u'\n'));
 }
 
 // Hands work to the event loop once the window's first exposure, which paints the first frame,
@@ -88,12 +93,38 @@ void configureApplication()
     // Every window of the game, message boxes included, in the layout's face; nothing then
     // loads the desktop's default face beside it.
     QApplication::setFont(appearance::uiFont());
+    // The desktop shows the same icon for the windows as for the menu entry. Read as the PNGs
+    // they are: left to guess the format, Qt would first load every image plugin it has, several
+    // milliseconds before the first frame.
+    QIcon icon;
+    for (const char *file : files::kWindowIcons) {
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(icon);
 }
 
 void afterFirstFrame(QWidget *window, std::function<void()> work)
 {
     window->winId(); // makes the native window, which the watch needs
     new FirstFrameWatch(window->windowHandle(), std::move(work));
+}
+
+bool enterDataFolder(const QString &programFolder)
+{
+    QStringList folders{QDir::currentPath()};
+    for (const char *relative : kDataBesideProgram)
+        folders << QDir::cleanPath(
+            QDir(programFolder).absoluteFilePath(QString::fromLatin1(relative)));
+    for (const QString &folder : folders) {
+        if (QDir(folder).exists(QString::fromLatin1(files::kPictureFolder)))
+            return QDir::setCurrent(folder);
+    }
+    const QString message = missingDataMessage(folders);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    QMessageBox::critical(nullptr, QString::fromLatin1(appearance::kGameTitle), message);
+    return false;
 }
 
 void warmUp(const GameWindow &window)
@@ -121,8 +152,14 @@ int runGame(int argc, char *argv[])
     qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
+    return playGame();
+}
+
+int playGame()
+{
     configureApplication();
-    warnAboutMissingDataFolders();
+    if (!enterDataFolder(QCoreApplication::applicationDirPath()))
+        return EXIT_FAILURE;
 
     // Started only once the first frame is up: loading the sound system beside the first paint
     // would hold the window back. Sounds opened before then wait for it.

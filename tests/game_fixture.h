@@ -87,6 +87,7 @@ struct Game
     QStringList sounds;
     int silenced = 0; // sound players that gave up on their file
     SoundThread soundThread;
+    bool folderPrepared; // before the window below is made
     GameWindow form;
     QWidget *surface = form.centralWidget();
 
@@ -107,13 +108,12 @@ struct Game
     QTimer *sweepDown = part<QTimer>(gameNames::kSweepDownTimer);
     QStringList failures;
 
-    // prepare may spoil the folder before the game first shows and opens its sounds.
+    // prepare may spoil the folder before the game starts: before the window reads its target
+    // picture and opens its sounds.
     explicit Game(const std::function<void(GameFolder &)> &prepare = {},
                   Sounds kind = Sounds::Logged)
-        : form(soundFactory(kind))
+        : folderPrepared(prepareFolder(folder, prepare)), form(soundFactory(kind))
     {
-        if (prepare)
-            prepare(folder);
         form.setFailureHandler([this](const QString &message) { failures << message; });
         form.show();
     }
@@ -181,6 +181,12 @@ struct Game
     }
 
     SoundFactory soundFactory(Sounds kind);
+    static bool prepareFolder(GameFolder &folder, const std::function<void(GameFolder &)> &prepare)
+    {
+        if (prepare)
+            prepare(folder);
+        return true;
+    }
 
     // The About window, once made.
     static QWidget *about()

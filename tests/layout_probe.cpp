@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lays out both windows and describes every control on them, one line each, so that a suite can
-// compare the layout at different display scales. Run from a build folder.
+// compare the layout at different display scales. Run from a folder without the
+// game's pictures, it shows only the built-in ones.
 #include "main_window.h"
 
 #include "meter.h"

@@ -89,7 +89,7 @@ void TestAboutWindow::content()
     } else if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), text);
     } else if (auto *portrait = qobject_cast<PictureBox *>(control)) {
-        QCOMPARE(portrait->picture().size(), QSize(100, 128));
+        QCOMPARE(portrait->picture().size(), pixels.size()); // fills its box
     }
 }
 

@@ -141,6 +141,8 @@ private slots:
     void cleanupTestCase();
     void damagedSoundsLeaveTheGamePlaying();
     void noDataFoldersAtAll();
+    void unreadableTargetFallsBackSilently_data();
+    void unreadableTargetFallsBackSilently();
 
 private:
     qint64 m_healthyPeakKb = 0;
@@ -281,6 +283,28 @@ void TestBadData::noDataFoldersAtAll()
     game.clickOn(game.power);
     QCOMPARE(game.failures,
              QStringList{"Cannot load the picture \"imm/imm1.jpg\": the file does not exist."});
+}
+
+void TestBadData::unreadableTargetFallsBackSilently_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: the file is missing
+    QTest::newRow("missing target picture") << QByteArray();
+    QTest::newRow("target picture that is text") << QByteArray("not a picture\n");
+}
+
+void TestBadData::unreadableTargetFallsBackSilently()
+{
+    QFETCH(QByteArray, content);
+    Game game([&content](GameFolder &folder) {
+        const QString target = QString::fromLatin1(files::kIntactPicture);
+        if (content.isEmpty())
+            folder.remove(target);
+        else
+            folder.write(target, content);
+    });
+    QCOMPARE(game.target->picture(), QImage(QString::fromLatin1(files::kBuiltInPortrait)));
+    QVERIFY(game.failures.isEmpty());
+    QCOMPARE(game.phase(), Phase::Aiming);
 }
 
 QTEST_MAIN(TestBadData)

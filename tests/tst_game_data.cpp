@@ -95,14 +95,16 @@ void TestGameData::builtInPictures_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("sharpFile");
     QTest::addColumn<QSize>("size");
-    const auto row = [](const char *name, const files::BuiltInFiles &names, QSize size) {
+    // The sizes the windows' boxes have, which the window tests hold them to.
+    const auto row = [](const char *name, const files::BuiltInFiles &names) {
         QTest::newRow(name) << QString::fromLatin1(names.resource)
                             << QString::fromLatin1(names.file)
-                            << QString::fromLatin1(names.sharpFile) << size;
+                            << QString::fromLatin1(names.sharpFile)
+                            << QSize(names.width, names.height);
     };
-    row("portrait", files::kBuiltInPortraitFiles, QSize(250, 341));
-    row("healing", files::kBuiltInHealingFiles, QSize(100, 100));
-    row("farewell", files::kBuiltInFarewellFiles, QSize(100, 128));
+    row("portrait", files::kBuiltInPortraitFiles);
+    row("healing", files::kBuiltInHealingFiles);
+    row("farewell", files::kBuiltInFarewellFiles);
 }
 
 void TestGameData::builtInPictures()

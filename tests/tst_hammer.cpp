@@ -93,7 +93,7 @@ struct Model
     int meter = 0;
     int cry = 0;
     int distance = 0;
-    int picture = -1; // -1 the built-in portrait, 0 the intact file, 1 to 5 the bands
+    int picture = 0; // 0 the intact file, shown from the start, 1 to 5 the bands
     QStringList sounds{"punch open", "healing open"};
     int bouts = 0;
     QString fault;
@@ -229,6 +229,8 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
                     model.clickDistance();
                 else if (key == Qt::Key_Space && focus == game.power)
                     model.clickPower();
+                else if ((key == Qt::Key_Space || key == Qt::Key_Return) && focus == game.healing)
+                    model.clickHealing();
                 else if ((key == Qt::Key_Up || key == Qt::Key_Down) &&
                          (focus == game.selector || focus == game.selector->lineEdit())) {
                     const int from = game.selector->currentIndex();

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 class TestMainWindow : public QObject
@@ -34,6 +35,10 @@ private slots:
     void startState();
     void labelsLieBeneathControls();
     void focusAndTabOrder();
+    void windowsAreFixedAndCarryTheIcon_data();
+    void windowsAreFixedAndCarryTheIcon();
+    void keyboardPlaysABoutToItsEnd_data();
+    void keyboardPlaysABoutToItsEnd();
     void wholeBout_data();
     void wholeBout();
     void powerCounterShowsItsCycle();
@@ -138,9 +143,9 @@ void TestMainWindow::startState()
     QVERIFY(game.sweepUp->isActive());
     QVERIFY(!game.sweepDown->isActive());
     QCOMPARE(game.phase(), Phase::Aiming);
-    QCOMPARE(game.bandShown(), -1); // the built-in portrait, not a file
+    QCOMPARE(game.bandShown(), 0); // the player's own target, from its file
     QCOMPARE(game.target->picture().size(), QSize(250, 341));
-    QCOMPARE(game.healing->picture().size(), QSize(100, 100));
+    QCOMPARE(game.healing->picture().size(), game.healing->size()); // fills its box, border and all
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
     // The power button is there from the start, under the distance button.
@@ -176,7 +181,104 @@ void TestMainWindow::focusAndTabOrder()
     } while (widget != game.meter);
     // The selector's typing field stands for the selector in the chain.
     order.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("Combo1"));
-    QCOMPARE(order, (QStringList{"VScroll1", "Command1", "Combo1", "Command2"}));
+    // The healing picture, last, takes the focus only while it shows.
+    QCOMPARE(order, (QStringList{"VScroll1", "Command1", "Combo1", "Command2", "Picture2"}));
+}
+
+void TestMainWindow::windowsAreFixedAndCarryTheIcon_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("game window") << QString::fromLatin1(gameNames::kWindow);
+    QTest::newRow("About window") << QString::fromLatin1(aboutNames::kWindow);
+}
+
+void TestMainWindow::windowsAreFixedAndCarryTheIcon()
+{
+    QFETCH(QString, window);
+    // The menu entry's icon, from the build folder the suite starts in.
+    constexpr int kIconSize = 32;
+    const auto entryIcon =
+        std::find_if(files::kIcons.begin(), files::kIcons.end(),
+                     [](const files::Icon &icon) { return icon.size == kIconSize; });
+    QVERIFY(entryIcon != files::kIcons.end());
+    const QImage menuEntryIcon = QImage(QString::fromLatin1(entryIcon->file))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!menuEntryIcon.isNull());
+
+    startup::configureApplication();
+    Game game;
+    game.chooseMenu(gameNames::kAboutItem);
+    QWidget *shown = window == QLatin1String(gameNames::kWindow) ? &game.form : Game::about();
+    QVERIFY(shown && shown->isVisible());
+
+    const QSize size = shown->size();
+    QCOMPARE(shown->minimumSize(), size);
+    QCOMPARE(shown->maximumSize(), size);
+    shown->resize(size * 2);
+    QCOMPARE(shown->size(), size);
+
+    const QImage icon = shown->windowIcon().pixmap(kIconSize).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(icon, menuEntryIcon);
+}
+
+void TestMainWindow::keyboardPlaysABoutToItsEnd_data()
+{
+    QTest::addColumn<int>("healingKey");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Space heals") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter heals") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter heals")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+// Only the keys a player without a mouse has, each on whatever has the focus.
+void TestMainWindow::keyboardPlaysABoutToItsEnd()
+{
+    QFETCH(int, healingKey);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Game game;
+    game.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers with = {}) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key, with);
+    };
+    const auto tabTo = [&press](const QWidget *control) {
+        for (int tab = 0; tab < 8 && QApplication::focusWidget() != control; ++tab)
+            press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control);
+    };
+    // Where the focus is shows: some of the control's pixels take the highlight colour.
+    const auto focusMarked = [](QWidget *control) {
+        const QImage look = control->grab().toImage();
+        const QRgb highlight = control->palette().color(QPalette::Highlight).rgb();
+        int marked = 0;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                marked += look.pixel(x, y) == highlight;
+        return marked >= look.width() + look.height();
+    };
+
+    for (int bout = 0; bout < 2; ++bout) {
+        tabTo(game.distance);
+        press(Qt::Key_Space);
+        QCOMPARE(game.phase(), Phase::Power);
+        game.tickPower(3);
+        tabTo(game.power);
+        press(Qt::Key_Space);
+        QCOMPARE(game.phase(), Phase::Result);
+        QCOMPARE(QApplication::focusWidget(), game.healing);
+        QVERIFY(focusMarked(game.healing));
+        press(Qt::Key(healingKey), modifiers);
+        QCOMPARE(game.phase(), Phase::Aiming);
+        QCOMPARE(game.bandShown(), 0);
+        QCOMPARE(game.sounds.filter(QStringLiteral("healing play")).size(), bout + 1);
+    }
+    QVERIFY(!focusMarked(game.meter));
+    tabTo(game.meter);
+    QVERIFY(focusMarked(game.meter));
 }
 
 void TestMainWindow::wholeBout_data()
@@ -273,7 +375,7 @@ void TestMainWindow::pressWithoutPowerDoesNothing()
     QCOMPARE(game.power->text(), QString());
     QCOMPARE(game.phase(), afterDistanceClick ? Phase::Power : Phase::Aiming);
     QCOMPARE(game.values().cry, 4); // no reset
-    QCOMPARE(game.bandShown(), -1);
+    QCOMPARE(game.bandShown(), 0);
     QCOMPARE(game.sounds.size(), 2); // only the two opens
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game as a player starts it, watched from outside.
+#include "game_files.h"
+
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +14,8 @@ class TestProgram : public QObject
 
 private slots:
     void noDisplayEndsWithOnePlainLine();
-    void wrongFolderIsNamedAtStartUp();
+    void dataFolderIsFound_data();
+    void dataFolderIsFound();
 };
 
 void TestProgram::noDisplayEndsWithOnePlainLine()
@@ -30,29 +34,69 @@ void TestProgram::noDisplayEndsWithOnePlainLine()
                                     "(is DISPLAY or WAYLAND_DISPLAY set?)."));
 }
 
-void TestProgram::wrongFolderIsNamedAtStartUp()
+void TestProgram::dataFolderIsFound_data()
 {
-    QTemporaryDir elsewhere;
+    // Folders relative to a scratch folder: the working folder the game starts in, the one that
+    // holds the program, and those that hold the game's pictures and sounds.
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QStringList>("dataFolders");
+    QTest::addColumn<QString>("chosen"); // empty: none, a message and status 1
+    const QString installed = QStringLiteral("usr/") + QStringLiteral(INSTALLED_DATA_DIR);
+    QTest::newRow("the working folder comes first")
+        << "usr/bin" << QStringList{"work", installed} << "work";
+    QTest::newRow("else the build folder the program lies in")
+        << "build/bin" << QStringList{"build"} << "build";
+    QTest::newRow("else the installed data folder beside the program")
+        << "usr/bin" << QStringList{installed} << installed;
+    QTest::newRow("neither: a message, then status 1") << "usr/bin" << QStringList{} << "";
+}
+
+void TestProgram::dataFolderIsFound()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QStringList, dataFolders);
+    QFETCH(QString, chosen);
+
+    QTemporaryDir scratch;
+    const QDir root(scratch.path());
+    for (const QString &folder : dataFolders + QStringList{QStringLiteral("work"), programFolder})
+        QVERIFY(root.mkpath(folder));
+    for (const QString &folder : dataFolders) {
+        for (const char *data : {files::kPictureFolder, files::kSoundFolder})
+            QVERIFY(root.mkpath(folder + u'/' + QString::fromLatin1(data)));
+    }
+    const QString probe = root.filePath(programFolder + QStringLiteral("/pugnaro"));
+    QVERIFY(QFile::copy(QStringLiteral(START_PROBE), probe));
+
     QProcess game;
-    game.setWorkingDirectory(elsewhere.path());
+    game.setWorkingDirectory(root.filePath(QStringLiteral("work")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     game.setProcessEnvironment(environment);
-    game.start(QStringLiteral(PUGNARO), {});
-    QString errors;
-    const auto saidBoth = [&] {
-        errors += QString::fromUtf8(game.readAllStandardError());
-        return errors.contains(u"\"imm\" folder") && errors.contains(u"\"wav\" folder");
+    game.start(probe, {});
+    QVERIFY(game.waitForFinished(30000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    const QString said = QString::fromUtf8(game.readAllStandardOutput());
+    const auto full = [&root](const QString &folder) {
+        return QDir(root.filePath(folder)).canonicalPath();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(saidBoth(), 20000);
-    QCOMPARE(game.state(), QProcess::Running); // it plays on with its built-in pictures
-    game.kill();
-    game.waitForFinished();
-    const QString folder = QDir::toNativeSeparators(QDir(elsewhere.path()).canonicalPath());
-    QVERIFY2(errors.contains(QStringLiteral("There is no \"imm\" folder in %1: start the game from "
-                                            "the folder that holds its pictures and sounds.")
-                                 .arg(folder)),
-             qPrintable(errors));
+    if (!chosen.isEmpty()) {
+        QCOMPARE(game.exitCode(), 0);
+        QCOMPARE(said.trimmed(), QStringLiteral("folder ") + full(chosen));
+        return;
+    }
+    QCOMPARE(game.exitCode(), 1);
+    QVERIFY2(said.startsWith(QStringLiteral("box ")), qPrintable(said));      // before any window
+    QVERIFY2(!said.contains(QStringLiteral("\nfolder /")), qPrintable(said)); // no window after
+    for (const QString &folder :
+         {full(QStringLiteral("work")), full(QStringLiteral("usr")),
+          QDir::cleanPath(full(QStringLiteral("usr")) + u'/' + QStringLiteral(INSTALLED_DATA_DIR))})
+        QVERIFY2(said.contains(u'\n' + folder + u'\n'), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("./scripts/play.sh")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("menu entry \"Pugnaro 2\"")), qPrintable(said));
+    // The same words on the terminal, for a player who started it there.
+    const QString errors = QString::fromUtf8(game.readAllStandardError());
+    QVERIFY2(errors.contains(said.mid(4).trimmed()), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -3,6 +3,7 @@
 // the built-in pictures are drawn from twice as many device pixels.
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -21,6 +22,9 @@ QMap<QString, Control> layoutAt(const QString &scale)
 {
     QMap<QString, Control> controls;
     QProcess probe;
+    // Away from the player's pictures, so that the target shows the built-in portrait as well.
+    QTemporaryDir elsewhere;
+    probe.setWorkingDirectory(elsewhere.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
     probe.setProcessEnvironment(environment);

@@ -9,11 +9,15 @@
 
 // For the game's font, which setup installs: art drawn with it looks the same on every machine.
 #include "appearance.h"
+// The built-in pictures' sizes, which are their boxes' sizes in the windows.
+#include "game_files.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace cartoon {
 namespace {
@@ -59,17 +63,24 @@ QImage target(int band, int scale)
 
 QImage healing(int scale)
 {
-    QImage img = newImage(100, 100, QImage::Format_RGB32, scale);
+    // The card and its border fill the box that shows it, whole; what is on it is drawn for a
+    // 100 x 100 card, centred and shrunk to fit.
+    const int width = files::kBuiltInHealingFiles.width;
+    const int height = files::kBuiltInHealingFiles.height;
+    QImage img = newImage(width, height, QImage::Format_RGB32, scale);
     img.fill(Qt::white);
     QPainter p(&img);
     prepare(p);
 
-    QLinearGradient paper(0, 0, 0, 100);
+    QLinearGradient paper(0, 0, 0, height);
     paper.setColorAt(0, QColor(0xff, 0xfd, 0xf6));
     paper.setColorAt(1, QColor(0xff, 0xe4, 0xe4));
     p.setPen(QPen(QColor(0xd9, 0x25, 0x2f), 3));
     p.setBrush(paper);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 97, 97), 12, 12);
+    p.drawRoundedRect(QRectF(1.5, 1.5, width - 3, height - 3), 12, 12);
+    const double fit = std::min(width, height) / 100.0;
+    p.translate((width - 100 * fit) / 2, (height - 100 * fit) / 2);
+    p.scale(fit, fit);
 
     QPainterPath cross;
     cross.addRoundedRect(QRectF(32, 9, 36, 82), 6, 6);
@@ -113,10 +124,15 @@ QImage farewell(int scale)
     look.sparkle = false;
     look.line = 3.4;
 
-    QImage img = newImage(100, 128, QImage::Format_RGB32, scale);
+    // Fills the box that shows it, working in a 250 x 320 space like the portrait's, scaled
+    // to the box's width; the box's bottom edge crops the shoulders a little.
+    const int width = files::kBuiltInFarewellFiles.width;
+    const int height = files::kBuiltInFarewellFiles.height;
+    QImage img = newImage(width, height, QImage::Format_RGB32, scale);
     QPainter p(&img);
     prepare(p);
-    p.scale(0.4, 0.4); // work in a 250 x 320 space like the portrait
+    const double fit = std::max(width / 250.0, height / 320.0);
+    p.scale(fit, fit);
     drawBackdrop(p, QRectF(0, 0, 250, 320));
     p.translate(8, 14);
     p.scale(0.86, 0.86);

@@ -19,10 +19,12 @@ namespace cartoon {
 //  5: knocked out: X eyes, stars and birds circling, plasters everywhere, tongue out
 QImage target(int band, int scale = 1);
 
-// 100 x 100: red first-aid cross behind "It's Healing Time!" with a small smiley.
+// The healing box's size (files::kBuiltInHealingFiles): red first-aid cross behind "It's Healing
+// Time!" with a small smiley.
 QImage healing(int scale = 1);
 
-// 100 x 128: the same singer, smiling and waving goodbye.
+// The farewell box's size (files::kBuiltInFarewellFiles): the same singer, smiling and waving
+// goodbye.
 QImage farewell(int scale = 1);
 
 // Square application icon (ARGB32, transparent background): the singer's face,
