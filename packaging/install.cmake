@@ -12,8 +12,9 @@ set(PUGNARO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/pugnaro)
 
 install(TARGETS pugnaro RUNTIME DESTINATION bin)
 install(TARGETS pugnaro_sound LIBRARY DESTINATION ${PUGNARO_MODULE_DIR})
-foreach(file IN LISTS GAME_DATA)
-    file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${file})
+# The game's own pictures and sounds, never a player's that replaced them in the build folder.
+foreach(file IN LISTS DRAWN_GAME_DATA)
+    file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR}/${PUGNARO_DRAWN_FOLDER} ${file})
     get_filename_component(folder ${relative} DIRECTORY)
     install(FILES ${file} DESTINATION ${PUGNARO_DATA_DIR}/${folder})
 endforeach()

@@ -24,10 +24,11 @@ for prefix in /usr /opt/pugnaro; do
     key() { sed -n "s/^$1=//p" "$entry"; }
     [[ $(key Path) == "$prefix/share/pugnaro" ]] || { echo "Path=$(key Path) for $prefix"; exit 1; }
     [[ -x $root/bin/$(key Exec) ]] || { echo "no $(key Exec) in $prefix/bin"; exit 1; }
-    # The working folder holds every picture and sound of the build.
-    for file in "$build"/imm/*.jpg "$build"/wav/*.wav; do
-        cmp -s "$file" "$stage$prefix$(key Path)/${file#"$build"/}" ||
-            { echo "missing or changed in Path: ${file#"$build"/}"; exit 1; }
+    # The working folder holds every picture and sound the build drew, whatever a player put in
+    # the build folder in their place.
+    for file in "$build"/drawn/imm/*.jpg "$build"/drawn/wav/*.wav; do
+        cmp -s "$file" "$stage$prefix$(key Path)/${file#"$build"/drawn/}" ||
+            { echo "missing or changed in Path: ${file#"$build"/drawn/}"; exit 1; }
     done
     icons=("$root"/share/icons/hicolor/*/apps/"$(key Icon)".png)
     ((${#icons[@]} >= 4)) || { echo "too few icon sizes: ${icons[*]}"; exit 1; }
