@@ -18,12 +18,13 @@ for prefix in /usr /opt/pugnaro; do
     # desktop-file-validate exits 0 on warnings: anything it says counts.
     said=$(desktop-file-validate "$entry" 2>&1)
     [[ -z $said ]] || { echo "$said"; exit 1; }
-    appstreamcli validate --no-net "$metainfo"
+    appstreamcli validate --pedantic --no-net "$metainfo"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 
     key() { sed -n "s/^$1=//p" "$entry"; }
     [[ $(key Path) == "$prefix/share/pugnaro" ]] || { echo "Path=$(key Path) for $prefix"; exit 1; }
-    [[ -x $root/bin/$(key Exec) ]] || { echo "no $(key Exec) in $prefix/bin"; exit 1; }
+    [[ $(key Exec) == "$prefix/games/pugnaro" && -x $stage$prefix$(key Exec) ]] ||
+        { echo "Exec=$(key Exec) for $prefix"; exit 1; }
     # The working folder holds every picture and sound the build drew, whatever a player put in
     # the build folder in their place.
     for file in "$build"/drawn/imm/*.jpg "$build"/drawn/wav/*.wav; do
