@@ -11,6 +11,9 @@ set(PUGNARO_BAND_PICTURES imm1.jpg imm2.jpg imm3.jpg imm4.jpg imm5.jpg)
 list(TRANSFORM PUGNARO_BAND_PICTURES PREPEND ${PUGNARO_PICTURE_FOLDER}/)
 set(PUGNARO_PUNCH_SOUND ${PUGNARO_SOUND_FOLDER}/cricca.wav)
 set(PUGNARO_HEALING_SOUND ${PUGNARO_SOUND_FOLDER}/Notify.wav)
+# The build's own copy of each of those, as it last drew them: a rebuild compares the working
+# folder's files with these to tell a player's file from its own, and the install takes these.
+set(PUGNARO_DRAWN_FOLDER drawn)
 
 # Built into the program as resources, each once more at a display scale of 2; Qt picks that
 # twin by the "@2x" in its name.
@@ -49,9 +52,11 @@ function(pugnaro_cxx_strings out)
     set(${out} ${joined} PARENT_SCOPE)
 endfunction()
 
-set(GAME_DATA ${PUGNARO_INTACT_PICTURE} ${PUGNARO_BAND_PICTURES} ${PUGNARO_PUNCH_SOUND}
+set(GAME_DATA_NAMES ${PUGNARO_INTACT_PICTURE} ${PUGNARO_BAND_PICTURES} ${PUGNARO_PUNCH_SOUND}
     ${PUGNARO_HEALING_SOUND})
-list(TRANSFORM GAME_DATA PREPEND ${CMAKE_BINARY_DIR}/)
+list(TRANSFORM GAME_DATA_NAMES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE GAME_DATA)
+list(TRANSFORM GAME_DATA_NAMES PREPEND ${CMAKE_BINARY_DIR}/${PUGNARO_DRAWN_FOLDER}/
+    OUTPUT_VARIABLE DRAWN_GAME_DATA)
 
 set(BUILTIN_PICTURES)
 foreach(picture PORTRAIT HEALING FAREWELL)

@@ -2,28 +2,33 @@
 # Installs the game as a desktop application, and packs it as a Debian package with CPack.
 include(GNUInstallDirs)
 
+# The game's licence, as SPDX names it.
+set(PUGNARO_LICENSE GPL-3.0-or-later)
+set(PUGNARO_RELEASE_DATE 2026-12-14) # of this PROJECT_VERSION
 set(PUGNARO_SUMMARY "Punch a pictured singer, then patch him up")
-set(PUGNARO_DESCRIPTION "A small game whose whole point is to punch a pictured singer. Each bout \
-you shout a war cry, stop a bouncing distance meter and stop a cycling power counter; the harder \
-the three add up, the worse the singer looks afterwards. Then you patch him up and go again.")
-# The picture and sound folders stay together in PUGNARO_DATA_DIR, where the game looks for
-# them beside its program.
+# In lines short enough for the package's description.
+set(PUGNARO_DESCRIPTION "A small game whose whole point is to punch a pictured singer. Each bout
+you shout a war cry, stop a bouncing distance meter and stop a cycling power
+counter; the harder the three add up, the worse the singer looks afterwards.
+Then you patch him up and go again.")
 
-install(TARGETS pugnaro RUNTIME DESTINATION bin)
+install(TARGETS pugnaro RUNTIME DESTINATION ${PUGNARO_PROGRAM_DIR})
 install(TARGETS pugnaro_sound LIBRARY DESTINATION ${PUGNARO_MODULE_DIR})
 if(PUGNARO_TARGET_TOOL)
-    install(TARGETS pugnaro-target RUNTIME DESTINATION bin)
+    # Beside the game, which it names in the menu entries it writes.
+    install(TARGETS pugnaro-target RUNTIME DESTINATION ${PUGNARO_PROGRAM_DIR})
     # The game's menu entry offers the tool as an action only where the tool is installed.
     set(PUGNARO_DESKTOP_ACTIONS [=[Actions=new-target;
 
 [Desktop Action new-target]
 Name=New target from a photo…
-Exec=pugnaro-target]=])
+Exec=@PUGNARO_TOOL_PATH@]=])
 else()
     set(PUGNARO_DESKTOP_ACTIONS "")
 endif()
-foreach(file IN LISTS GAME_DATA)
-    file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${file})
+# The game's own pictures and sounds, never a player's that replaced them in the build folder.
+foreach(file IN LISTS DRAWN_GAME_DATA)
+    file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR}/${PUGNARO_DRAWN_FOLDER} ${file})
     get_filename_component(folder ${relative} DIRECTORY)
     install(FILES ${file} DESTINATION ${PUGNARO_DATA_DIR}/${folder})
 endforeach()
@@ -38,13 +43,17 @@ configure_file(packaging/metainfo.xml.in ${CMAKE_BINARY_DIR}/${PUGNARO_APP_ID}.m
 install(FILES ${CMAKE_BINARY_DIR}/${PUGNARO_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The desktop entry's Path= names the installed data folder, which only the install knows: the
-# prefix may be given to cmake --install or set by CPack. So the entry is filled in then, in a
-# folder of its own per prefix and DESTDIR, so that two installs at once cannot mix.
-set(PUGNARO_DATA_PATH @PUGNARO_DATA_PATH@) # kept for the install to fill in
+# The desktop entry's Exec= and Path= name the installed program and data folder, which only the
+# install knows: the prefix may be given to cmake --install or set by CPack. So the entry is
+# filled in then, in a folder of its own per prefix and DESTDIR, so that two installs at once
+# cannot mix.
+set(PUGNARO_PROGRAM_PATH @PUGNARO_PROGRAM_PATH@) # kept for the install to fill in
+set(PUGNARO_DATA_PATH @PUGNARO_DATA_PATH@)
 configure_file(packaging/desktop.in ${CMAKE_BINARY_DIR}/desktop.in @ONLY)
 install(CODE "
     get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    set(PUGNARO_PROGRAM_PATH \"\${prefix}/${PUGNARO_PROGRAM_DIR}/$<TARGET_FILE_NAME:pugnaro>\")
+    set(PUGNARO_TOOL_PATH \"\${prefix}/${PUGNARO_PROGRAM_DIR}/pugnaro-target\")
     set(PUGNARO_DATA_PATH \"\${prefix}/${PUGNARO_DATA_DIR}\")
     string(MD5 stage \"\$ENV{DESTDIR}|\${prefix}\")
     set(stage \"${CMAKE_BINARY_DIR}/desktop-entries/\${stage}\")
@@ -72,4 +81,35 @@ if(PUGNARO_TARGET_TOOL)
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 endif()
 set(CPACK_STRIP_FILES ON)
+
+# A Debian package's copyright (machine-readable), changelog and manual page. The templates of
+# the first two start with an SPDX comment line that neither format has room for.
+function(pugnaro_configure_document template output)
+    file(READ ${template} text)
+    string(REGEX REPLACE "^#[^\n]*\n" "" text "${text}")
+    file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY)
+endfunction()
+string(SUBSTRING ${PUGNARO_RELEASE_DATE} 0 4 release_year)
+set(PUGNARO_COPYRIGHT "${release_year} ${CPACK_PACKAGE_VENDOR}")
+execute_process(COMMAND date -u -R -d ${PUGNARO_RELEASE_DATE}
+    OUTPUT_VARIABLE PUGNARO_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+pugnaro_configure_document(packaging/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright)
+pugnaro_configure_document(packaging/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog)
+set(manual_pages pugnaro.6)
+if(PUGNARO_TARGET_TOOL)
+    list(APPEND manual_pages pugnaro-target.6)
+endif()
+foreach(page IN LISTS manual_pages)
+    configure_file(packaging/${page} ${CMAKE_BINARY_DIR}/doc/${page} @ONLY)
+endforeach()
+# Compressed without a name or date inside, as Debian's policy asks.
+execute_process(COMMAND gzip -9nkf changelog ${manual_pages}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/doc COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+list(TRANSFORM manual_pages PREPEND ${CMAKE_BINARY_DIR}/doc/)
+list(TRANSFORM manual_pages APPEND .gz)
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
 include(CPack)

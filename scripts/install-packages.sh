@@ -13,5 +13,7 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 ((EUID == 0)) || sudo=(sudo)
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another package manager at work holds the lock for a while: wait for it rather than fail.
+apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
+"${apt_get[@]}" update -q
+DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"

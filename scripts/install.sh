@@ -9,4 +9,4 @@ cpack -G DEB -B package
 sudo=()
 ((EUID == 0)) || sudo=(sudo)
 debs=(package/pugnaro_*.deb)
-"${sudo[@]}" apt-get install -y "./${debs[0]}"
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y "./${debs[0]}"

@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Packs the build as a Debian package, installs it with apt-get, starts the installed game the
-# way a desktop starts its menu entry (the entry's Exec= in its Path=) on a headless X server,
-# plays a bout with the mouse, and removes the package again, checking that nothing is left.
-# Needs root; skipped (77) without it, or where a pugnaro package is installed already.
+# Packs the build as a Debian package and checks it with lintian; then installs it with apt-get,
+# starts the installed game the way a desktop starts its menu entry (the entry's Exec= in its
+# Path=) on a headless X server, plays a bout with the mouse, and removes the package again,
+# checking that nothing is left. The install needs root, and no pugnaro package installed
+# already; without them that part is skipped (77), saying why.
 set -euo pipefail
 build=$(realpath "$1")
 package=pugnaro
-
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-((EUID == 0)) || skip "installing a package needs root"
-if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
-    skip "a $package package is installed already, and stays as it is"
-fi
+# Another package manager at work holds the lock for a while: wait for it rather than fail.
+apt_get=(apt-get -o DPkg::Lock::Timeout=600 -y -q)
 
 work=$(mktemp -d)
 chmod 755 "$work" # apt's own user reads the package from here
@@ -26,7 +20,7 @@ cleanup() {
     [[ -z $game ]] || kill "$game" 2>/dev/null || true
     [[ -z $xvfb ]] || kill "$xvfb" 2>/dev/null || true
     if $installed; then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$package" >/dev/null || true
+        DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" purge "$package" >/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -53,9 +47,24 @@ if [[ -x $build/bin/pugnaro-target ]]; then
         grep -q "\b$needed" <<<"$depends" || fail "$needed missing from Depends"
     done
 fi
+# Its errors and warnings fail the test; its notes (I:) are printed for the reader.
+lintian --display-info --fail-on error,warning "$deb" ||
+    fail "lintian has errors or warnings for $(basename "$deb")"
+echo "lintian: no errors or warnings"
+
+skip() {
+    echo "SKIPPED the install, play and removal: $*; the package was built and checked"
+    exit 77
+}
+((EUID == 0)) || skip "installing a package needs root"
+if installed_version=$(dpkg-query -W -f='${Status} ${Version}' "$package" 2>/dev/null) &&
+    [[ $installed_version == *' ok installed '* ]]; then
+    skip "a $package package (${installed_version##* }) is installed already, and a test" \
+        "leaves it as it is"
+fi
 
 cd "$work"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "./$(basename "$deb")" \
+DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install --no-install-recommends "./$(basename "$deb")" \
     >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
 installed=true
 mapfile -t owned < <(dpkg -L "$package")
@@ -117,7 +126,7 @@ kill "$game"
 wait "$game" 2>/dev/null || true
 game=
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$package" >"$work/apt.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" purge "$package" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get purge"; }
 installed=false
 ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'installed' ||

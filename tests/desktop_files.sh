@@ -19,17 +19,19 @@ for prefix in /usr /opt/pugnaro; do
     # desktop-file-validate exits 0 on warnings: anything it says counts.
     said=$(desktop-file-validate "$entry" 2>&1)
     [[ -z $said ]] || { echo "$said"; exit 1; }
-    appstreamcli validate --no-net "$metainfo"
+    appstreamcli validate --pedantic --no-net "$metainfo"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 
     # Keys of the main group only: the desktop actions below it have an Exec= of their own.
     key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "${2:-$entry}"; }
     [[ $(key Path) == "$prefix/share/pugnaro" ]] || { echo "Path=$(key Path) for $prefix"; exit 1; }
-    [[ -x $root/bin/$(key Exec) ]] || { echo "no $(key Exec) in $prefix/bin"; exit 1; }
-    # The working folder holds every picture and sound of the build.
-    for file in "$build"/imm/*.jpg "$build"/wav/*.wav; do
-        cmp -s "$file" "$stage$prefix$(key Path)/${file#"$build"/}" ||
-            { echo "missing or changed in Path: ${file#"$build"/}"; exit 1; }
+    [[ $(key Exec) == "$prefix/games/pugnaro" && -x $stage$prefix$(key Exec) ]] ||
+        { echo "Exec=$(key Exec) for $prefix"; exit 1; }
+    # The working folder holds every picture and sound the build drew, whatever a player put in
+    # the build folder in their place.
+    for file in "$build"/drawn/imm/*.jpg "$build"/drawn/wav/*.wav; do
+        cmp -s "$file" "$stage$prefix$(key Path)/${file#"$build"/drawn/}" ||
+            { echo "missing or changed in Path: ${file#"$build"/drawn/}"; exit 1; }
     done
     icons=("$root"/share/icons/hicolor/*/apps/"$(key Icon)".png)
     ((${#icons[@]} >= 4)) || { echo "too few icon sizes: ${icons[*]}"; exit 1; }
@@ -37,9 +39,10 @@ for prefix in /usr /opt/pugnaro; do
         size=$(basename "$(dirname "$(dirname "$icon")")")
         [[ $(identify -format '%wx%h' "$icon") == "$size" ]] || { echo "$icon is not $size"; exit 1; }
     done
-    # Each desktop action starts a program of the install.
+    # Each desktop action starts a program of the install, named in full.
     for program in $(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$entry"); do
-        [[ -x $root/bin/$program ]] || { echo "no $program in $prefix/bin for an action"; exit 1; }
+        [[ $program == "$prefix/games/"* && -x $stage$prefix$program ]] ||
+            { echo "an action's Exec=$program is no program in $prefix/games"; exit 1; }
     done
 done
 
@@ -53,6 +56,9 @@ if [[ -x $build/bin/pugnaro-target ]]; then
     [[ $(key Name "$entry") == "Punch Uncle Bob" ]] || { echo "Name=$(key Name "$entry")"; exit 1; }
     [[ -f $(key Path "$entry")/imm/Zalto.jpg ]] || { echo "no target at Path=$(key Path "$entry")"; exit 1; }
     [[ -f $(key Icon "$entry") ]] || { echo "no icon at Icon=$(key Icon "$entry")"; exit 1; }
+    # The built game, in full: the build's bin/ is on no PATH.
+    [[ $(key Exec "$entry") == "$(realpath "$build")/bin/pugnaro" ]] ||
+        { echo "Exec=$(key Exec "$entry") is not the built game"; exit 1; }
     echo "a target's desktop entry valid"
 fi
 echo "desktop entry, metainfo and icons valid at both prefixes"

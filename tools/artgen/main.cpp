@@ -6,7 +6,10 @@
 #include "game_files.h"
 #include "sounds.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
@@ -26,9 +29,37 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool writeJpeg(const QString &path, const QImage &image)
+// Empty where the file cannot be read.
+QByteArray readFile(const QString &path)
 {
-    return image.convertToFormat(QImage::Format_RGB32).save(path, "JPEG", kJpegQuality);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Empty where the image cannot be encoded.
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format, quality) ? bytes : QByteArray();
+}
+
+QByteArray jpeg(const QImage &image)
+{
+    return encoded(image.convertToFormat(QImage::Format_RGB32), "JPEG", kJpegQuality);
+}
+
+// A file the build wrote and nobody touched since still equals the build's own copy of it; any
+// other file there is a player's, and stays. That includes one found where no copy was kept yet.
+bool isPlayersFile(const QString &path, const QString &drawnPath, const QByteArray &bytes)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const QByteArray found = readFile(path);
+    if (found == bytes)
+        return false;
+    return found != readFile(drawnPath);
 }
 
 } // namespace
@@ -42,58 +73,68 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char *folder :
-         {files::kPictureFolder, files::kSoundFolder, files::kBuiltInFolder, files::kIconFolder}) {
-        if (!out.mkpath(QString::fromLatin1(folder))) {
-            err << "artgen: cannot create " << out.filePath(QString::fromLatin1(folder)) << '\n';
+    const QDir drawn(out.filePath(QString::fromLatin1(files::kDrawnFolder)));
+    const std::pair<QDir, const char *> folders[] = {
+        {out, files::kPictureFolder}, {out, files::kSoundFolder},     {out, files::kBuiltInFolder},
+        {out, files::kIconFolder},    {drawn, files::kPictureFolder}, {drawn, files::kSoundFolder},
+    };
+    for (const auto &[parent, folder] : folders) {
+        if (!parent.mkpath(QString::fromLatin1(folder))) {
+            err << "artgen: cannot create " << parent.filePath(QString::fromLatin1(folder)) << '\n';
             return EXIT_FAILURE;
         }
     }
 
-    struct Picture
+    // The pictures and sounds a player may swap for their own, and the build's own files.
+    struct File
     {
         const char *path;
-        QImage image;
+        QByteArray bytes;
     };
-    const QImage intact = cartoon::target(0);
-    std::vector<Picture> pictures{{files::kIntactPicture, intact}};
+    std::vector<File> gameFiles{{files::kIntactPicture, jpeg(cartoon::target(0))}};
     for (std::size_t band = 1; band <= files::kBandPictures.size(); ++band)
-        pictures.push_back(
-            {files::kBandPictures[band - 1], cartoon::target(static_cast<int>(band))});
+        gameFiles.push_back(
+            {files::kBandPictures[band - 1], jpeg(cartoon::target(static_cast<int>(band)))});
+    gameFiles.push_back({files::kPunchSound, sounds::punch()});
+    gameFiles.push_back({files::kHealingSound, sounds::healing()});
+
+    std::vector<File> buildFiles;
     const std::pair<files::BuiltInFiles, QImage (*)(int)> builtIns[] = {
         {files::kBuiltInPortraitFiles, [](int scale) { return cartoon::target(0, scale); }},
         {files::kBuiltInHealingFiles, cartoon::healing},
         {files::kBuiltInFarewellFiles, cartoon::farewell},
     };
     for (const auto &[names, draw] : builtIns) {
-        pictures.push_back({names.file, draw(1)});
-        pictures.push_back({names.sharpFile, draw(files::kSharpScale)});
+        buildFiles.push_back({names.file, jpeg(draw(1))});
+        buildFiles.push_back({names.sharpFile, jpeg(draw(files::kSharpScale))});
     }
+    for (const files::Icon &icon : files::kIcons)
+        buildFiles.push_back({icon.file, encoded(cartoon::icon(icon.size), "PNG")});
 
+    QTextStream said(stdout);
     bool ok = true;
-    for (const Picture &picture : pictures) {
-        const QString path = out.filePath(QString::fromLatin1(picture.path));
-        if (!writeJpeg(path, picture.image)) {
+    // A file that already holds the drawing keeps its date, so that nothing built from it is
+    // built again.
+    const auto write = [&](const QString &path, const QByteArray &bytes) {
+        if (!bytes.isEmpty() && readFile(path) == bytes)
+            return;
+        if (bytes.isEmpty() || !writeFile(path, bytes)) {
             err << "artgen: cannot write " << path << '\n';
             ok = false;
         }
-    }
-    for (const files::Icon &icon : files::kIcons) {
-        const QString path = out.filePath(QString::fromLatin1(icon.file));
-        if (!cartoon::icon(icon.size).save(path, "PNG")) {
-            err << "artgen: cannot write " << path << '\n';
-            ok = false;
-        }
-    }
-    const std::pair<const char *, QByteArray> wavs[] = {
-        {files::kPunchSound, sounds::punch()},
-        {files::kHealingSound, sounds::healing()},
     };
-    for (const auto &[path, bytes] : wavs) {
-        if (!writeFile(out.filePath(QString::fromLatin1(path)), bytes)) {
-            err << "artgen: cannot write " << out.filePath(QString::fromLatin1(path)) << '\n';
-            ok = false;
-        }
+    for (const File &file : gameFiles) {
+        const QString name = QString::fromLatin1(file.path);
+        const QString path = out.filePath(name);
+        const QString drawnPath = drawn.filePath(name);
+        if (isPlayersFile(path, drawnPath, file.bytes))
+            said << "artgen: kept " << path << ", which the build did not draw; delete it to get "
+                 << "the game's own back\n";
+        else
+            write(path, file.bytes);
+        write(drawnPath, file.bytes);
     }
+    for (const File &file : buildFiles)
+        write(out.filePath(QString::fromLatin1(file.path)), file.bytes);
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -4,6 +4,7 @@
 #include "game_files.h"
 #include "sounds.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -47,6 +49,30 @@ QString desktopEscape(const QString &text)
     return escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
 }
 
+// An argument of Exec=, quoted as the desktop entry format asks where it is not plain.
+QString desktopExecArgument(const QString &argument)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
+    if (plain.match(argument).hasMatch())
+        return argument;
+    QString quoted = argument;
+    for (const char reserved : {'\\', '"', '`', '$'})
+        quoted.replace(QLatin1Char(reserved), QLatin1String("\\") + QLatin1Char(reserved));
+    quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return desktopEscape(QLatin1Char('"') + quoted + QLatin1Char('"'));
+}
+
+// The game beside this tool, named in full: installed, the two are in games/, which is not on
+// every PATH; built, they share the build's bin/, which is on none.
+QString gameProgram()
+{
+    const QFileInfo game(
+        QDir(QCoreApplication::applicationDirPath()).filePath(fromLatin1(PUGNARO_GAME_PROGRAM)));
+    if (game.isFile() && game.isExecutable())
+        return game.canonicalFilePath();
+    return fromLatin1(PUGNARO_GAME_PROGRAM);
+}
+
 QString desktopEntryText(const QString &name, const QString &folder)
 {
     QString text;
@@ -56,7 +82,7 @@ QString desktopEntryText(const QString &name, const QString &folder)
         << "Name=" << kEntryNamePrefix << desktopEscape(name) << '\n'
         << "Comment=Pugnaro 2 with " << desktopEscape(name) << " as the target\n"
         << "Icon=" << desktopEscape(QDir(folder).filePath(fromLatin1(kIconFile))) << '\n'
-        << "Exec=pugnaro\n"
+        << "Exec=" << desktopExecArgument(gameProgram()) << '\n'
         << "Path=" << desktopEscape(folder) << '\n'
         << "Terminal=false\n"
         << "Categories=Game;ActionGame;\n";

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Removes the installed pugnaro package and everything it put on the system, through sudo unless
+# root. A purge, not a remove, so that dpkg keeps no record of it behind.
+set -euo pipefail
+sudo=()
+((EUID == 0)) || sudo=(sudo)
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y pugnaro
