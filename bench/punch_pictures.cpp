@@ -3,7 +3,7 @@
 // refused, for pictures a player might drop into imm/: the game's own, large photos and JPEGs
 // made to be slow. Run from build/ (it copies the game's own pictures from there), with a display
 // or QT_QPA_PLATFORM=offscreen. Prints one line a picture: median and max over PUNCHES punches
-// (first argument, default 5).
+// (first argument, default 5). Picture files named after it are timed too.
 #include "game_files.h"
 #include "main_window.h"
 
@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -22,17 +24,19 @@
 
 namespace {
 
-QByteArray jpeg(const QImage &picture)
+QByteArray jpeg(const QImage &picture, bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG");
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
     return bytes;
 }
 
 // Smooth shading with a little grain, as a photo has: a plain gradient decodes unusually fast.
-QByteArray photo(int width, int height)
+QByteArray photo(int width, int height, bool progressive = false)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     QRandomGenerator random(1);
@@ -44,7 +48,7 @@ QByteArray photo(int width, int height)
                            (128 + grain) & 0xFF);
         }
     }
-    return jpeg(picture);
+    return jpeg(picture, progressive);
 }
 
 QByteArray emptyScans(int scans)
@@ -132,26 +136,33 @@ int main(int argc, char *argv[])
     folder.mkpath(QString::fromLatin1(files::kPictureFolder));
     QFile::copy(QString::fromLatin1(files::kIntactPicture),
                 folder.filePath(QString::fromLatin1(files::kIntactPicture)));
-    QDir::setCurrent(dir.path());
 
-    const struct
+    struct Picture
     {
-        const char *name;
+        QString name;
         QByteArray bytes;
-    } pictures[] = {
+    };
+    QList<Picture> pictures = {
         {"the game's own picture", own},
         {"35 MP photo (7000 x 5000)", photo(7000, 5000)},
         {"48 MP photo (8000 x 6000)", photo(8000, 6000)},
+        {"35 MP progressive photo", photo(7000, 5000, true)},
         {"5600 x 5600 baseline JPEG", jpeg(QImage(5600, 5600, QImage::Format_Grayscale8))},
         {"5600 x 5600, 500 empty scans", emptyScans(500)},
         {"5600 x 5600, 5000 empty scans", emptyScans(5000)},
     };
+    for (int i = 2; i < argc; ++i) {
+        QFile file(QString::fromLocal8Bit(argv[i]));
+        if (file.open(QIODevice::ReadOnly))
+            pictures.append({QFileInfo(file).fileName(), file.readAll()});
+    }
+    QDir::setCurrent(dir.path());
     std::printf("%-32s %9s %22s %22s  %s\n", "picture", "file kB", "held ms, median (max)",
                 "answered ms, med (max)", "outcome");
     for (const auto &picture : pictures) {
         const Figures figures = punch(folder, picture.bytes, punches);
         std::printf(
-            "%-32s %9lld %13.1f (%5.1f) %13.1f (%5.1f)  %s\n", picture.name,
+            "%-32s %9lld %13.1f (%5.1f) %13.1f (%5.1f)  %s\n", qPrintable(picture.name),
             static_cast<long long>(picture.bytes.size() / 1024), median(figures.heldUs) / 1000.0,
             *std::max_element(figures.heldUs.begin(), figures.heldUs.end()) / 1000.0,
             median(figures.answeredUs) / 1000.0,

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -122,9 +123,12 @@ JpegLayout jpegLayout(const QByteArray &bytes)
             // coded 0xFF.
             at += length;
             while (at + 1 < size) {
-                const quint8 next = quint8(bytes[at + 1]);
-                if (quint8(bytes[at]) == 0xFF && next != 0x00 && next != 0xFF &&
-                    !(next >= 0xD0 && next <= 0xD7))
+                const void *mark = std::memchr(bytes.constData() + at, 0xFF, size_t(size - at));
+                if (!mark)
+                    return layout;
+                at = static_cast<const char *>(mark) - bytes.constData();
+                const quint8 next = at + 1 < size ? quint8(bytes[at + 1]) : 0x00;
+                if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7))
                     break;
                 ++at;
             }

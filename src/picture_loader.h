@@ -18,9 +18,9 @@ class PictureLoader : public QObject
 {
     Q_OBJECT
 public:
-    // Far more than a picture the size of the frame takes, well under what a player notices as
-    // a stuck window.
-    static constexpr std::chrono::milliseconds kDefaultWait{50};
+    // Far more than a picture the size of the frame takes, and with what it takes to start and
+    // end the thread on a busy machine, well under the 100 ms a player notices as a stuck window.
+    static constexpr std::chrono::milliseconds kDefaultWait{30};
 
     explicit PictureLoader(QObject *parent = nullptr);
     ~PictureLoader() override; // waits for a read under way: it is bounded by the reader's caps
