@@ -187,6 +187,8 @@ QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *rea
     QImage picture = reader.read();
     if (picture.isNull())
         *reason = tr("the picture cannot be decoded (%1)").arg(reader.errorString());
+    else if (picture.width() > shown.width() || picture.height() > shown.height())
+        picture = picture.copy(QRect(QPoint(0, 0), shown)); // a format that gave no size first
     return picture;
 }
 

@@ -37,7 +37,8 @@ void PictureLoader::load(const QString &path, const QSize &shown)
             deliver();
     });
     m_thread->start();
-    if (m_thread->wait(QDeadlineTimer(m_wait)))
+    // No wait at all sends every picture through the event loop, however fast it was read.
+    if (m_wait.count() > 0 && m_thread->wait(QDeadlineTimer(m_wait)))
         deliver();
 }
 

@@ -29,7 +29,8 @@ public:
     // Only one picture is read at a time: call it only when isLoading() is false.
     void load(const QString &path, const QSize &shown);
     bool isLoading() const { return m_thread != nullptr; }
-    // Tests that step through bouts click by click wait as long as a read takes.
+    // Tests that step through bouts click by click wait as long as a read takes; with no wait
+    // at all, ready() always comes from the event loop.
     void setWait(std::chrono::milliseconds wait) { m_wait = wait; }
 
 signals:

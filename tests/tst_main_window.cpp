@@ -458,7 +458,7 @@ void TestMainWindow::sweepLeavesNoTrace()
 void TestMainWindow::slowPictureLeavesTheWindowAnswering()
 {
     Game game;
-    game.form.setPictureWait(std::chrono::milliseconds(0)); // every picture is slow now
+    game.form.setPictureWait(std::chrono::milliseconds(0)); // as if every picture were slow
 
     game.clickOn(game.distance);
     game.tickPower(3);
