@@ -3,49 +3,60 @@
 
 #include "picture_file.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QSemaphore>
 
 struct PictureLoader::Result
 {
     QString path;
     QImage picture;
     QString reason;
+    QSemaphore done;
 };
 
-PictureLoader::PictureLoader(QObject *parent) : QObject(parent) {}
+PictureLoader::PictureLoader(QObject *parent) : QObject(parent)
+{
+    m_reader.moveToThread(&m_thread);
+}
 
 PictureLoader::~PictureLoader()
 {
-    if (m_thread)
-        m_thread->wait();
+    m_thread.quit();
+    m_thread.wait(); // after a read under way: it is bounded by the reader's caps
 }
 
 void PictureLoader::load(const QString &path, const QSize &shown)
 {
-    Q_ASSERT(!m_thread);
+    Q_ASSERT(!m_result);
+    // One thread for every read, started at the first: a thread for each would leave the
+    // memory allocator's per-thread pools to grow over a long game.
+    if (!m_thread.isRunning())
+        m_thread.start();
     auto result = std::make_shared<Result>();
     result->path = path;
     m_result = result;
-    m_thread.reset(QThread::create(
-        [result, shown] { result->picture = readPicture(result->path, shown, &result->reason); }));
-    // finished comes from the reading thread, so it arrives through the event loop; a read
-    // delivered on time already has a later one's number by then, or none.
     const quint64 read = ++m_reads;
-    connect(m_thread.get(), &QThread::finished, this, [this, read] {
-        if (m_thread && m_reads == read)
-            deliver();
-    });
-    m_thread->start();
+    QMetaObject::invokeMethod(
+        &m_reader,
+        [this, result, shown, read] {
+            result->picture = readPicture(result->path, shown, &result->reason);
+            result->done.release();
+            // A read delivered on time already has a later one's number by then, or none.
+            QMetaObject::invokeMethod(
+                this,
+                [this, read] {
+                    if (m_result && m_reads == read)
+                        deliver();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     // No wait at all sends every picture through the event loop, however fast it was read.
-    if (m_wait.count() > 0 && m_thread->wait(QDeadlineTimer(m_wait)))
+    if (m_wait.count() > 0 && result->done.tryAcquire(1, int(m_wait.count())))
         deliver();
 }
 
 void PictureLoader::deliver()
 {
-    m_thread->wait(); // finished is sent just before the thread ends
-    m_thread.reset();
-    const std::shared_ptr<Result> result = std::move(m_result);
+    const std::shared_ptr<Result> result = std::exchange(m_result, nullptr);
     emit ready(result->path, result->picture, result->reason);
 }
