@@ -39,7 +39,8 @@ int main(int argc, char *argv[])
     if (what == "configure") {
         startup::configureApplication();
     } else if (what == "target") {
-        if (readPicture(QString::fromLatin1(files::kIntactPicture), &reason).isNull())
+        const QSize frame(files::kBuiltInPortraitFiles.width, files::kBuiltInPortraitFiles.height);
+        if (readPicture(QString::fromLatin1(files::kIntactPicture), frame, &reason).isNull())
             return EXIT_FAILURE;
     } else if (what == "portrait") {
         if (QImage(QString::fromLatin1(files::kBuiltInPortrait)).isNull())

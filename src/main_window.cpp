@@ -7,6 +7,7 @@
 #include "meter.h"
 #include "picture_box.h"
 #include "picture_file.h"
+#include "picture_loader.h"
 #include "placement.h"
 #include "scribble_validator.h"
 #include "surface.h"
@@ -167,7 +168,8 @@ void GameWindow::buildControls()
     // The player's own target from the start; the built-in one only stands in for a file that
     // cannot be read, which the first punch reports should the band pictures fail too.
     QString unreadable;
-    const QImage target = readPicture(QString::fromLatin1(files::kIntactPicture), &unreadable);
+    const QImage target = readPicture(QString::fromLatin1(files::kIntactPicture),
+                                      m_targetPicture->size(), &unreadable);
     if (target.isNull())
         m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
     else
@@ -206,6 +208,7 @@ void GameWindow::buildControls()
     m_sweepUpTimer = newTimer(this, gameNames::kSweepUpTimer, kSweepIntervalMs);
     m_sweepDownTimer = newTimer(this, gameNames::kSweepDownTimer, kSweepIntervalMs);
     m_sweepUpTimer->start();
+    m_pictureLoader = new PictureLoader(this);
 }
 
 // Names and descriptions for screen readers; the captions on screen name the buttons already.
@@ -239,6 +242,7 @@ void GameWindow::connectHandlers()
     connect(m_distanceButton, &QPushButton::clicked, this, &GameWindow::onDistanceClicked);
     connect(m_powerButton, &QPushButton::clicked, this, &GameWindow::onPowerClicked);
     connect(m_healingPicture, &PictureBox::clicked, this, &GameWindow::onHealingClicked);
+    connect(m_pictureLoader, &PictureLoader::ready, this, &GameWindow::onPictureReady);
     connect(m_powerTimer, &QTimer::timeout, this, &GameWindow::onPowerTick);
     connect(m_sweepUpTimer, &QTimer::timeout, this, &GameWindow::onSweepUpTick);
     connect(m_sweepDownTimer, &QTimer::timeout, this, &GameWindow::onSweepDownTick);
@@ -297,7 +301,7 @@ void GameWindow::onPowerClicked()
 {
     // Before the counter's first tick the caption shows no power, and the press counts for nothing.
     const std::optional<int> power = bout::powerFromCaption(m_powerButton->text());
-    if (!power)
+    if (!power || m_pictureLoader->isLoading())
         return;
     m_values.power = *power;
     resolvePunch();
@@ -309,8 +313,11 @@ void GameWindow::resolvePunch()
     m_punchSound->rewind();
     m_punchSound->play();
     bout::sumPain(m_values);
-    if (!showTargetPicture(bout::bandPicture(m_values.pain)))
-        return;
+    showTargetPicture(bout::bandPicture(m_values.pain), &GameWindow::showResult);
+}
+
+void GameWindow::showResult()
+{
     m_powerButton->hide();
     m_distanceButton->hide();
     m_powerLabel->hide();
@@ -322,9 +329,14 @@ void GameWindow::resolvePunch()
 
 void GameWindow::onHealingClicked()
 {
-    m_healingPicture->hide();
-    if (!showTargetPicture(QString::fromLatin1(files::kIntactPicture)))
+    if (m_pictureLoader->isLoading())
         return;
+    m_healingPicture->hide();
+    showTargetPicture(QString::fromLatin1(files::kIntactPicture), &GameWindow::showHealed);
+}
+
+void GameWindow::showHealed()
+{
     m_healingSound->rewind();
     m_healingSound->play();
     m_distanceButton->show();
@@ -365,15 +377,24 @@ void GameWindow::closeEvent(QCloseEvent *event)
     onExitChosen();
 }
 
-bool GameWindow::showTargetPicture(const QString &path)
+void GameWindow::setPictureWait(std::chrono::milliseconds wait)
 {
-    QString reason;
-    const QImage picture = readPicture(path, &reason);
+    m_pictureLoader->setWait(wait);
+}
+
+void GameWindow::showTargetPicture(const QString &path, void (GameWindow::*then)())
+{
+    m_afterPicture = then;
+    m_pictureLoader->load(path, m_targetPicture->size());
+}
+
+void GameWindow::onPictureReady(const QString &path, const QImage &picture, const QString &reason)
+{
     if (picture.isNull()) {
         m_fail(tr("Cannot load the picture \"%1\": %2.").arg(path, reason));
-        return false;
+        return;
     }
     m_targetPicture->setPicture(picture);
     m_targetPicture->setAccessibleName(targetName(path));
-    return true;
+    (this->*std::exchange(m_afterPicture, nullptr))();
 }

@@ -7,11 +7,13 @@
 
 #include <QMainWindow>
 
+#include <chrono>
 #include <memory>
 
 class AboutWindow;
 class Meter;
 class PictureBox;
+class PictureLoader;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -52,6 +54,8 @@ public:
 
     // Tests replace the default, which reports and ends the program.
     void setFailureHandler(FailureHandler handler) { m_fail = std::move(handler); }
+    // Tests that check each click's result at once wait for every picture, however slow.
+    void setPictureWait(std::chrono::milliseconds wait);
 
 public slots:
     void openSounds();
@@ -72,7 +76,13 @@ protected:
 
 private:
     void resolvePunch();
-    bool showTargetPicture(const QString &path);
+    void showResult();
+    void showHealed();
+    // Shows one of the target's pictures, then goes on with the bout by calling then; ends the
+    // game instead when the picture cannot be read. Clicks wait meanwhile: a slow picture
+    // arrives later, from the event loop.
+    void showTargetPicture(const QString &path, void (GameWindow::*then)());
+    void onPictureReady(const QString &path, const QImage &picture, const QString &reason);
     void buildControls();
     void buildMenu();
     void describeControls();
@@ -81,6 +91,8 @@ private:
     bout::Values m_values;
     FailureHandler m_fail = endWithError;
     bool m_soundsOpen = false;
+    PictureLoader *m_pictureLoader = nullptr;
+    void (GameWindow::*m_afterPicture)() = nullptr;
 
     std::unique_ptr<SoundEffect> m_punchSound;
     std::unique_ptr<SoundEffect> m_healingSound;

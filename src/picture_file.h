@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
-// Reads a picture file that a player may have swapped for anything at all. On failure returns
-// a null image and says why in reason, in words a player can act on.
-QImage readPicture(const QString &path, QString *reason);
+namespace picture {
+
+// The largest picture the game takes, in pixels: a 50-megapixel phone photo.
+inline constexpr qint64 kLargestPixels = 50'000'000;
+
+// Decodes the top-left part of a picture, at most `shown` in size, that the game's frame shows
+// of it; a larger picture is cropped, never scaled. The bytes may be anything at all. On
+// failure returns a null image and says why in reason, in words a player can act on.
+QImage decode(const QByteArray &bytes, const QSize &shown, QString *reason);
+
+} // namespace picture
+
+// Reads a picture file that a player may have swapped for anything at all, as picture::decode.
+QImage readPicture(const QString &path, const QSize &shown, QString *reason);

@@ -144,7 +144,8 @@ void warmUp(const GameWindow &window)
         painter.drawText(scratch.rect(), QStringLiteral("0123456789")); // the counter's digits
     }
     QString unused;
-    readPicture(QString::fromLatin1(files::kBuiltInPortrait), &unused); // as a punch reads one
+    if (const QWidget *target = part(gameNames::kTargetPicture)) // as a punch reads one
+        readPicture(QString::fromLatin1(files::kBuiltInPortrait), target->size(), &unused);
 }
 
 int runGame(int argc, char *argv[])

@@ -1,24 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plays one bout that ends on a chosen picture, with the game's own failure report, for a test
 // that watches it from outside. Prints its peak memory as "peak <kB>" before it ends, whether the
-// bout went through (status 0) or the report ended it.
+// bout went through (status 0) or the report ended it, and the longest a click on the power
+// button or the healing picture held the window's thread, as "held <ms>".
 #include "main_window.h"
 #include "process_memory.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
+qint64 heldMs = 0;
+QElapsedTimer clickClock; // running while a click is being handled
+
 void printPeakMemory()
 {
-    std::printf("peak %lld\n", static_cast<long long>(peakMemoryKb()));
+    // A report box shown inside the click: the click held the thread until then.
+    if (clickClock.isValid())
+        heldMs = std::max(heldMs, clickClock.elapsed());
+    std::printf("peak %lld\nheld %lld\n", static_cast<long long>(peakMemoryKb()),
+                static_cast<long long>(heldMs));
     std::fflush(stdout);
+}
+
+// Clicks, times how long the click holds the thread, then lets the event loop run until the
+// bout has gone on: a slow picture arrives from it.
+template <typename Click> void clickAndWait(Click click, const QWidget *shownOnceDone)
+{
+    clickClock.start();
+    click();
+    heldMs = std::max(heldMs, clickClock.elapsed());
+    clickClock.invalidate();
+    while (!shownOnceDone->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // What it takes to reach each band: a war cry (list entry, or none), sweep ticks, power ticks.
@@ -77,12 +99,16 @@ int main(int argc, char *argv[])
         form.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
         for (int tick = 0; tick < bout.powerTicks; ++tick)
             form.onPowerTick();
-        form.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        clickAndWait(
+            [&form] { form.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); },
+            form.findChild<QWidget *>(QStringLiteral("Picture2")));
         if (picture == 0)
-            form.onHealingClicked();
+            clickAndWait([&form] { form.onHealingClicked(); },
+                         form.findChild<QWidget *>(QStringLiteral("Command2")));
         printPeakMemory();
         QCoreApplication::exit(0);
     });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(3); });
+    // Not exit(): the bout may be waiting on a picture in an event loop of its own.
+    QTimer::singleShot(10000, [] { std::_Exit(3); });
     return QApplication::exec();
 }

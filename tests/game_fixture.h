@@ -115,6 +115,8 @@ struct Game
         : folderPrepared(prepareFolder(folder, prepare)), form(soundFactory(kind))
     {
         form.setFailureHandler([this](const QString &message) { failures << message; });
+        // Each click's result is checked at once, on a machine that may be busy.
+        form.setPictureWait(std::chrono::minutes(1));
         form.show();
     }
 

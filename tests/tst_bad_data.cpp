@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whatever is wrong with a picture, the game names the file and the reason and ends cleanly;
-// whatever is wrong with a sound, the game stays silent for it and plays on.
+// Whatever is wrong with a picture, the game names the file and the reason and ends cleanly,
+// and no picture holds the window for long; whatever is wrong with a sound, the game stays
+// silent for it and plays on.
 #include "game_fixture.h"
 
 #include "game_files.h"
+#include "picture_file.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -29,7 +33,9 @@ enum class Damage
     RandomBytes,
     Folder,
     Unreadable,
-    Huge
+    Huge,
+    Photo35Megapixels,
+    ManyScans
 };
 
 QByteArray validJpeg()
@@ -55,6 +61,38 @@ QByteArray hugeJpeg()
     return bytes;
 }
 
+// A smooth 7000 x 5000 photo: above the 128 MB that Qt decodes by default, within our cap.
+QByteArray photo35Megapixels()
+{
+    static const QByteArray bytes = [] {
+        QImage picture(7000, 5000, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 7000, 5000);
+        gradient.setColorAt(0, Qt::darkCyan);
+        gradient.setColorAt(1, Qt::yellow);
+        painter.fillRect(picture.rect(), gradient);
+        painter.end();
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG");
+        return encoded;
+    }();
+    return bytes;
+}
+
+// A few kilobytes of progressive JPEG that declare 5600 x 5600 grey pixels in 500 empty scans:
+// each scan is a pass of the decoder over the whole picture.
+QByteArray manyScans()
+{
+    QByteArray bytes = QByteArray::fromHex("ffd8ffdb004300") + QByteArray(64, 1) +
+                       QByteArray::fromHex("ffc2000b0815e015e001011100"
+                                           "ffc40014000100000000000000000000000000000000");
+    for (int scan = 0; scan < 500; ++scan)
+        bytes += QByteArray::fromHex("ffda000801010000000000");
+    return bytes + QByteArray::fromHex("ffd9");
+}
+
 QByteArray randomBytes(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -76,6 +114,7 @@ struct ProbeRun
     QProcess::ExitStatus exitStatus = QProcess::CrashExit;
     QString errors;
     qint64 peakKb = 0;
+    qint64 heldMs = -1; // the longest the punch or the heal held the window's thread
     qint64 milliseconds = 0;
 };
 
@@ -111,8 +150,12 @@ ProbeRun runProbe(const GameFolder &folder, int picture)
     run.exitStatus = process.exitStatus();
     run.errors = QString::fromUtf8(process.readAllStandardError());
     const QRegularExpression peak(QStringLiteral("peak (\\d+)"));
-    run.peakKb =
-        peak.match(QString::fromUtf8(process.readAllStandardOutput())).captured(1).toLongLong();
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    run.peakKb = peak.match(output).captured(1).toLongLong();
+    const QRegularExpression held(QStringLiteral("held (\\d+)"));
+    const QRegularExpressionMatch heldMatch = held.match(output);
+    if (heldMatch.hasMatch())
+        run.heldMs = heldMatch.captured(1).toLongLong();
     return run;
 }
 
@@ -136,9 +179,11 @@ class TestBadData : public QObject
 
 private slots:
     void initTestCase();
-    void damagedPictureEndsTheGameWithItsReason_data();
-    void damagedPictureEndsTheGameWithItsReason();
+    void pictureShowsOrEndsTheGameWithItsReason_data();
+    void pictureShowsOrEndsTheGameWithItsReason();
     void cleanupTestCase();
+    void largestPicturesDecode_data();
+    void largestPicturesDecode();
     void damagedSoundsLeaveTheGamePlaying();
     void noDataFoldersAtAll();
     void unreadableTargetFallsBackSilently_data();
@@ -147,6 +192,7 @@ private slots:
 private:
     qint64 m_healthyPeakKb = 0;
     qint64 m_slowestMs = 0;
+    qint64 m_longestHeldMs = 0;
     qint64 m_mostExtraKb = 0;
 };
 
@@ -160,7 +206,8 @@ void TestBadData::initTestCase()
     m_healthyPeakKb = healthy.peakKb;
 }
 
-void TestBadData::damagedPictureEndsTheGameWithItsReason_data()
+// An empty reason: the picture shows and the bout goes on.
+void TestBadData::pictureShowsOrEndsTheGameWithItsReason_data()
 {
     QTest::addColumn<int>("picture");
     QTest::addColumn<Damage>("damage");
@@ -180,7 +227,10 @@ void TestBadData::damagedPictureEndsTheGameWithItsReason_data()
         {Damage::RandomBytes, "random bytes", "it is not a picture in a format the game can read"},
         {Damage::Folder, "a folder", "it is a folder, not a file"},
         {Damage::Unreadable, "unreadable", "Permission denied"},
-        {Damage::Huge, "30000 x 30000", "the picture is too large (30000 x 30000 pixels)"},
+        {Damage::Huge, "30000 x 30000", "the picture is too large: 900 megapixels, at most 50"},
+        {Damage::Photo35Megapixels, "35-megapixel photo shows", ""},
+        {Damage::ManyScans, "500 progressive scans",
+         "the JPEG is saved in too many passes (500) for its size"},
     };
     for (int picture = 0; picture <= 5; ++picture) {
         for (const Case &c : cases) {
@@ -190,7 +240,7 @@ void TestBadData::damagedPictureEndsTheGameWithItsReason_data()
     }
 }
 
-void TestBadData::damagedPictureEndsTheGameWithItsReason()
+void TestBadData::pictureShowsOrEndsTheGameWithItsReason()
 {
     QFETCH(int, picture);
     QFETCH(Damage, damage);
@@ -225,15 +275,31 @@ void TestBadData::damagedPictureEndsTheGameWithItsReason()
     case Damage::Huge:
         folder.write(path, hugeJpeg());
         break;
+    case Damage::Photo35Megapixels:
+        folder.write(path, photo35Megapixels());
+        break;
+    case Damage::ManyScans:
+        folder.write(path, manyScans());
+        break;
     }
     openToAll(folder);
 
     const ProbeRun run = runProbe(folder, picture);
     QCOMPARE(run.exitStatus, QProcess::NormalExit); // no signal, no abort
-    QCOMPARE(run.exitCode, 1);
-    const QString line = QStringLiteral("Cannot load the picture \"%1\": %2.").arg(path, reason);
-    QVERIFY2(run.errors.contains(line), qPrintable(run.errors));
+    if (reason.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains(QLatin1String("Cannot load")), qPrintable(run.errors));
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        const QString line =
+            QStringLiteral("Cannot load the picture \"%1\": %2.").arg(path, reason);
+        QVERIFY2(run.errors.contains(line), qPrintable(run.errors));
+    }
     QVERIFY(run.peakKb > 0);
+    // Generous: what counts is that no picture keeps the window from answering for seconds.
+    qInfo("the punch or heal held the window's thread for %lld ms", run.heldMs);
+    m_longestHeldMs = std::max(m_longestHeldMs, run.heldMs);
+    QVERIFY2(run.heldMs < 1000, qPrintable(QStringLiteral("held %1 ms").arg(run.heldMs)));
     m_slowestMs = std::max(m_slowestMs, run.milliseconds);
     m_mostExtraKb = std::max(m_mostExtraKb, run.peakKb - m_healthyPeakKb);
     QVERIFY2(
@@ -245,8 +311,43 @@ void TestBadData::damagedPictureEndsTheGameWithItsReason()
 void TestBadData::cleanupTestCase()
 {
     qInfo("damaged pictures: slowest run %lld ms, at most %lld kB above a healthy bout's peak "
-          "of %lld kB",
-          m_slowestMs, m_mostExtraKb, m_healthyPeakKb);
+          "of %lld kB, the window's thread held at most %lld ms",
+          m_slowestMs, m_mostExtraKb, m_healthyPeakKb, m_longestHeldMs);
+}
+
+// Qt's own limit on a decoded picture lies below the game's cap; a picture within the cap
+// decodes, however much memory its format takes for it.
+void TestBadData::largestPicturesDecode_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("PNG, decoded whole") << QByteArray("PNG") << QSize(7000, 5000);
+    QTest::newRow("JPEG, decoded as far as the frame shows")
+        << QByteArray("JPEG") << QSize(10000, 5000);
+}
+
+void TestBadData::largestPicturesDecode()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(photo.save(&buffer, format.constData()));
+    photo = QImage();
+
+    QString reason;
+    QElapsedTimer clock;
+    clock.start();
+    const QImage shown = picture::decode(bytes, QSize(250, 341), &reason);
+    qInfo("decoded in %lld ms", clock.elapsed());
+    QVERIFY2(!shown.isNull(), qPrintable(reason));
+    QCOMPARE(shown.size(), QSize(250, 341));
+    QCOMPARE(shown.pixelColor(125, 170).rgb() & 0xF0F0F0, QColor(Qt::darkCyan).rgb() & 0xF0F0F0);
 }
 
 void TestBadData::damagedSoundsLeaveTheGamePlaying()

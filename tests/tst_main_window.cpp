@@ -54,6 +54,7 @@ private slots:
     void sweepStaysInRangeThroughRandomBouts();
     void sweepMovesAtItsPaceAndFreezes();
     void sweepLeavesNoTrace();
+    void slowPictureLeavesTheWindowAnswering();
     void unreadablePictureIsReported_data();
     void unreadablePictureIsReported();
     void unreadablePictureEndsTheProgram();
@@ -144,7 +145,8 @@ void TestMainWindow::startState()
     QVERIFY(!game.sweepDown->isActive());
     QCOMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(game.bandShown(), 0); // the player's own target, from its file
-    QCOMPARE(game.target->picture().size(), QSize(250, 341));
+    // The part of the 250 x 341 picture that the frame shows: one column lies beyond it.
+    QCOMPARE(game.target->picture().size(), QSize(249, 341));
     QCOMPARE(game.healing->picture().size(), game.healing->size()); // fills its box, border and all
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
@@ -552,6 +554,33 @@ void TestMainWindow::sweepLeavesNoTrace()
                  qPrintable(
                      QStringLiteral("at step %1, meter at %2").arg(step).arg(game.meter->value())));
     }
+}
+
+// A picture that takes longer than the window waits for arrives from the event loop; meanwhile
+// the window answers, and a second punch or heal counts for nothing.
+void TestMainWindow::slowPictureLeavesTheWindowAnswering()
+{
+    Game game;
+    game.form.setPictureWait(std::chrono::milliseconds(0)); // as if every picture were slow
+
+    game.clickOn(game.distance);
+    game.tickPower(3);
+    const int band = bout::painBand(game.values().distance + 3);
+    game.clickOn(game.power);
+    QCOMPARE(game.phase(), Phase::Power);
+    game.tickPower(4);
+    game.clickOn(game.power);
+    QTRY_COMPARE(game.phase(), Phase::Result);
+    QCOMPARE(game.bandShown(), band);
+
+    game.clickOn(game.healing);
+    QCOMPARE(game.phase(), Phase::None);
+    game.form.onHealingClicked(); // as a screen reader may press the picture
+    QTRY_COMPARE(game.phase(), Phase::Aiming);
+    QCOMPARE(game.bandShown(), 0);
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
+                                       "healing rewind", "healing play"}));
+    QVERIFY(game.failures.isEmpty());
 }
 
 void TestMainWindow::unreadablePictureIsReported_data()

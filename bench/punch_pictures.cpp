@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How long a punch holds the window's thread, and how long until its picture shows or is
+// refused, for pictures a player might drop into imm/: the game's own, large photos and JPEGs
+// made to be slow. Run from build/ (it copies the game's own pictures from there), with a display
+// or QT_QPA_PLATFORM=offscreen. Prints one line a picture: median and max over PUNCHES punches
+// (first argument, default 5). Picture files named after it are timed too.
+#include "game_files.h"
+#include "main_window.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QByteArray jpeg(const QImage &picture, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
+    return bytes;
+}
+
+// Smooth shading with a little grain, as a photo has: a plain gradient decodes unusually fast.
+QByteArray photo(int width, int height, bool progressive = false)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(1);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(16));
+            line[x] = qRgb((x * 200 / width + grain) & 0xFF, (y * 200 / height + grain) & 0xFF,
+                           (128 + grain) & 0xFF);
+        }
+    }
+    return jpeg(picture, progressive);
+}
+
+QByteArray emptyScans(int scans)
+{
+    QByteArray bytes = QByteArray::fromHex("ffd8ffdb004300") + QByteArray(64, 1) +
+                       QByteArray::fromHex("ffc2000b0815e015e001011100"
+                                           "ffc40014000100000000000000000000000000000000");
+    for (int scan = 0; scan < scans; ++scan)
+        bytes += QByteArray::fromHex("ffda000801010000000000");
+    return bytes + QByteArray::fromHex("ffd9");
+}
+
+QByteArray ownPicture()
+{
+    QFile file(QString::fromLatin1(files::kBandPictures[0]));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template <typename Done> void waitUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+struct Figures
+{
+    QList<qint64> heldUs;
+    QList<qint64> answeredUs;
+    QString outcome;
+};
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+Figures punch(const QDir &folder, const QByteArray &bytes, int punches)
+{
+    for (const char *band : files::kBandPictures) {
+        QFile file(folder.filePath(QString::fromLatin1(band)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0)
+            return {{}, {}, QStringLiteral("cannot write the picture")};
+    }
+    Figures figures;
+    GameWindow form(silentSound);
+    form.setFailureHandler([&figures](const QString &message) { figures.outcome = message; });
+    form.show();
+    auto *distance = form.findChild<QPushButton *>(QString::fromLatin1(gameNames::kDistanceButton));
+    auto *power = form.findChild<QPushButton *>(QString::fromLatin1(gameNames::kPowerButton));
+    auto *healing = form.findChild<QWidget *>(QString::fromLatin1(gameNames::kHealingPicture));
+    for (int run = 0; run < punches; ++run) {
+        figures.outcome.clear();
+        if (distance->isVisible())
+            distance->click();
+        form.onPowerTick();
+        QElapsedTimer clock;
+        clock.start();
+        power->click();
+        figures.heldUs << clock.nsecsElapsed() / 1000;
+        waitUntil([&] { return healing->isVisible() || !figures.outcome.isEmpty(); });
+        figures.answeredUs << clock.nsecsElapsed() / 1000;
+        if (healing->isVisible()) {
+            figures.outcome = QStringLiteral("shown");
+            form.onHealingClicked();
+            waitUntil([&] { return distance->isVisible(); });
+        }
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int punches = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const QByteArray own = ownPicture();
+    if (own.isEmpty()) {
+        std::fprintf(stderr, "run from the build folder: %s is missing\n", files::kBandPictures[0]);
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    folder.mkpath(QString::fromLatin1(files::kPictureFolder));
+    QFile::copy(QString::fromLatin1(files::kIntactPicture),
+                folder.filePath(QString::fromLatin1(files::kIntactPicture)));
+
+    struct Picture
+    {
+        QString name;
+        QByteArray bytes;
+    };
+    QList<Picture> pictures = {
+        {"the game's own picture", own},
+        {"35 MP photo (7000 x 5000)", photo(7000, 5000)},
+        {"48 MP photo (8000 x 6000)", photo(8000, 6000)},
+        {"35 MP progressive photo", photo(7000, 5000, true)},
+        {"5600 x 5600 baseline JPEG", jpeg(QImage(5600, 5600, QImage::Format_Grayscale8))},
+        {"5600 x 5600, 500 empty scans", emptyScans(500)},
+        {"5600 x 5600, 5000 empty scans", emptyScans(5000)},
+    };
+    for (int i = 2; i < argc; ++i) {
+        QFile file(QString::fromLocal8Bit(argv[i]));
+        if (file.open(QIODevice::ReadOnly))
+            pictures.append({QFileInfo(file).fileName(), file.readAll()});
+    }
+    QDir::setCurrent(dir.path());
+    std::printf("%-32s %9s %22s %22s  %s\n", "picture", "file kB", "held ms, median (max)",
+                "answered ms, med (max)", "outcome");
+    for (const auto &picture : pictures) {
+        const Figures figures = punch(folder, picture.bytes, punches);
+        std::printf(
+            "%-32s %9lld %13.1f (%5.1f) %13.1f (%5.1f)  %s\n", qPrintable(picture.name),
+            static_cast<long long>(picture.bytes.size() / 1024), median(figures.heldUs) / 1000.0,
+            *std::max_element(figures.heldUs.begin(), figures.heldUs.end()) / 1000.0,
+            median(figures.answeredUs) / 1000.0,
+            *std::max_element(figures.answeredUs.begin(), figures.answeredUs.end()) / 1000.0,
+            qPrintable(figures.outcome));
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picture_loader.h"
+
+#include "picture_file.h"
+
+#include <QSemaphore>
+
+struct PictureLoader::Result
+{
+    QString path;
+    QImage picture;
+    QString reason;
+    QSemaphore done;
+};
+
+PictureLoader::PictureLoader(QObject *parent) : QObject(parent)
+{
+    m_reader.moveToThread(&m_thread);
+}
+
+PictureLoader::~PictureLoader()
+{
+    m_thread.quit();
+    m_thread.wait(); // after a read under way: it is bounded by the reader's caps
+}
+
+void PictureLoader::load(const QString &path, const QSize &shown)
+{
+    Q_ASSERT(!m_result);
+    // One thread for every read, started at the first: a thread for each would leave the
+    // memory allocator's per-thread pools to grow over a long game.
+    if (!m_thread.isRunning())
+        m_thread.start();
+    auto result = std::make_shared<Result>();
+    result->path = path;
+    m_result = result;
+    const quint64 read = ++m_reads;
+    QMetaObject::invokeMethod(
+        &m_reader,
+        [this, result, shown, read] {
+            result->picture = readPicture(result->path, shown, &result->reason);
+            result->done.release();
+            // A read delivered on time already has a later one's number by then, or none.
+            QMetaObject::invokeMethod(
+                this,
+                [this, read] {
+                    if (m_result && m_reads == read)
+                        deliver();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    // No wait at all sends every picture through the event loop, however fast it was read.
+    if (m_wait.count() > 0 && result->done.tryAcquire(1, int(m_wait.count())))
+        deliver();
+}
+
+void PictureLoader::deliver()
+{
+    const std::shared_ptr<Result> result = std::exchange(m_result, nullptr);
+    emit ready(result->path, result->picture, result->reason);
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+
+// Reads picture files on a thread of their own, one at a time. The window waits a moment for it,
+// so that a usual picture still shows in the frame that answers the click; one that takes
+// longer never holds the window, and arrives from the event loop when it is done.
+class PictureLoader : public QObject
+{
+    Q_OBJECT
+public:
+    // Far more than a picture the size of the frame takes, even on a busy machine, and well under
+    // the 100 ms a player notices as a stuck window.
+    static constexpr std::chrono::milliseconds kDefaultWait{30};
+
+    explicit PictureLoader(QObject *parent = nullptr);
+    ~PictureLoader() override; // waits for a read under way: it is bounded by the reader's caps
+
+    // Emits ready() before it returns if the picture is read within the wait, later otherwise.
+    // Only one picture is read at a time: call it only when isLoading() is false.
+    void load(const QString &path, const QSize &shown);
+    bool isLoading() const { return m_result != nullptr; }
+    // Tests that step through bouts click by click wait as long as a read takes; with no wait
+    // at all, ready() always comes from the event loop.
+    void setWait(std::chrono::milliseconds wait) { m_wait = wait; }
+
+signals:
+    // A null picture, and why, when it could not be read.
+    void ready(const QString &path, const QImage &picture, const QString &reason);
+
+private:
+    struct Result;
+    void deliver();
+
+    QThread m_thread;
+    QObject m_reader;                 // lives in m_thread, where the reads run
+    std::shared_ptr<Result> m_result; // the read under way
+    quint64 m_reads = 0;
+    std::chrono::milliseconds m_wait = kDefaultWait;
+};
