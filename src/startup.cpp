@@ -117,9 +117,11 @@ bool enterDataFolder(const QString &programFolder)
     for (const char *relative : kDataBesideProgram)
         folders << QDir::cleanPath(
             QDir(programFolder).absoluteFilePath(QString::fromLatin1(relative)));
+    // A folder the game cannot enter counts as one without pictures: the message then names it.
     for (const QString &folder : folders) {
-        if (QDir(folder).exists(QString::fromLatin1(files::kPictureFolder)))
-            return QDir::setCurrent(folder);
+        if (QDir(folder).exists(QString::fromLatin1(files::kPictureFolder)) &&
+            QDir::setCurrent(folder))
+            return true;
     }
     const QString message = missingDataMessage(folders);
     std::fprintf(stderr, "%s\n", qUtf8Printable(message));
