@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kJpegQuality = 92;
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
@@ -47,7 +45,7 @@ QByteArray encoded(const QImage &image, const char *format, int quality = -1)
 
 QByteArray jpeg(const QImage &image)
 {
-    return encoded(image.convertToFormat(QImage::Format_RGB32), "JPEG", kJpegQuality);
+    return encoded(image.convertToFormat(QImage::Format_RGB32), "JPEG", cartoon::kJpegQuality);
 }
 
 // A file the build wrote and nobody touched since still equals the build's own copy of it; any

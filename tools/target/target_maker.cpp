@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_maker.h"
 
+#include "cartoon.h"
 #include "game_files.h"
 #include "sounds.h"
 
@@ -24,7 +25,6 @@
 namespace target {
 namespace {
 
-constexpr int kJpegQuality = 92;
 // The icon shows a little more than the face box, as the game's own icon shows the head.
 constexpr qreal kIconMargin = 1.3;
 // How far down the spare height of a photo its assumed face sits: heads are high in portraits.
@@ -307,7 +307,7 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
     bool ok = stage.mkpath(fromLatin1(files::kPictureFolder)) &&
               stage.mkpath(fromLatin1(files::kSoundFolder));
     const auto jpeg = [&](const char *path, const QImage &image) {
-        ok = ok && image.save(stage.filePath(fromLatin1(path)), "JPEG", kJpegQuality);
+        ok = ok && image.save(stage.filePath(fromLatin1(path)), "JPEG", cartoon::kJpegQuality);
     };
     jpeg(files::kIntactPicture, pictures.intact);
     for (std::size_t band = 0; band < pictures.bands.size(); ++band)
