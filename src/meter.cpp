@@ -111,8 +111,11 @@ void Meter::paintEvent(QPaintEvent *event)
 {
     QScrollBar::paintEvent(event);
     m_thumbShown = thumb();
-    QPainter painter(this);
-    appearance::drawFocusMark(painter, *this, rect());
+    // Painted on every sweep tick: a second painter only while there may be a mark to draw.
+    if (hasFocus()) {
+        QPainter painter(this);
+        appearance::drawFocusMark(painter, *this, rect());
+    }
 }
 
 QRect Meter::thumb() const
