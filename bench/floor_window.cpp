@@ -3,7 +3,8 @@
 #include "main_window.h"
 #include "picture_box.h"
 #include "sound_effect.h"
-#include "startup.h"
+#include "application.h"
+#include "first_frame.h"
 
 #include <QApplication>
 #include <QPushButton>

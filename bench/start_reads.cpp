@@ -9,7 +9,7 @@
 //   for i in $(seq 15); do QT_QPA_PLATFORM=offscreen bench/bench_start_reads target; done
 #include "game_files.h"
 #include "picture_file.h"
-#include "startup.h"
+#include "application.h"
 
 #include <QApplication>
 #include <QImage>

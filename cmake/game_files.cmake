@@ -11,6 +11,10 @@ set(PUGNARO_BAND_PICTURES imm1.jpg imm2.jpg imm3.jpg imm4.jpg imm5.jpg)
 list(TRANSFORM PUGNARO_BAND_PICTURES PREPEND ${PUGNARO_PICTURE_FOLDER}/)
 set(PUGNARO_PUNCH_SOUND ${PUGNARO_SOUND_FOLDER}/cricca.wav)
 set(PUGNARO_HEALING_SOUND ${PUGNARO_SOUND_FOLDER}/Notify.wav)
+# The target's frame, width and height in pixels: every picture of a target is drawn at this size.
+set(PUGNARO_FRAME_SIZE 250 341)
+# The largest picture the game and pugnaro-target take, in pixels: a 50-megapixel phone photo.
+set(PUGNARO_LARGEST_PICTURE_PIXELS 50000000)
 # The build's own copy of each of those, as it last drew them: a rebuild compares the working
 # folder's files with these to tell a player's file from its own, and the install takes these.
 set(PUGNARO_DRAWN_FOLDER drawn)
@@ -25,7 +29,7 @@ set(PUGNARO_BUILTIN_HEALING healing.jpg)
 set(PUGNARO_BUILTIN_FAREWELL farewell.jpg)
 # Their sizes, width and height in pixels at scale 1: each fills the box that shows it. The
 # portrait stands in for the player's own target picture, so it has that picture's size.
-set(PUGNARO_BUILTIN_PORTRAIT_SIZE 250 341)
+set(PUGNARO_BUILTIN_PORTRAIT_SIZE ${PUGNARO_FRAME_SIZE})
 set(PUGNARO_BUILTIN_HEALING_SIZE 105 97)
 set(PUGNARO_BUILTIN_FAREWELL_SIZE 105 129)
 
@@ -74,6 +78,8 @@ set(ICON_SIZES ${PUGNARO_ICON_SIZES})
 list(TRANSFORM ICON_SIZES PREPEND ${CMAKE_BINARY_DIR}/${PUGNARO_ICON_FOLDER}/ OUTPUT_VARIABLE ICONS)
 list(TRANSFORM ICONS APPEND .png)
 
+list(GET PUGNARO_FRAME_SIZE 0 PUGNARO_FRAME_WIDTH)
+list(GET PUGNARO_FRAME_SIZE 1 PUGNARO_FRAME_HEIGHT)
 list(LENGTH PUGNARO_BAND_PICTURES PUGNARO_BAND_COUNT)
 pugnaro_cxx_strings(PUGNARO_BAND_PICTURES_CXX ${PUGNARO_BAND_PICTURES})
 set(PUGNARO_ICONS_CXX)
@@ -92,5 +98,5 @@ list(LENGTH PUGNARO_WINDOW_ICON_SIZES PUGNARO_WINDOW_ICON_COUNT)
 list(JOIN PUGNARO_ICONS_CXX ",\n    " PUGNARO_ICONS_CXX)
 
 set(PUGNARO_GENERATED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${PROJECT_SOURCE_DIR}/src/game_files.h.in
+configure_file(${PROJECT_SOURCE_DIR}/src/files/game_files.h.in
     ${PUGNARO_GENERATED_INCLUDE_DIR}/game_files.h @ONLY)

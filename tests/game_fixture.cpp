@@ -91,3 +91,36 @@ SoundFactory Game::soundFactory(Sounds kind)
         return player;
     };
 }
+
+QStringList Game::controlsAgainst(Phase shown) const
+{
+    const bool aiming = shown == Phase::Aiming;
+    const bool powered = shown == Phase::Power || shown == Phase::Punching;
+    const bool result = shown == Phase::Result;
+    struct Expected
+    {
+        const char *what;
+        bool seen;
+        bool expected;
+    };
+    const bool sweeping = sweepUp->isActive() || sweepDown->isActive();
+    const Expected table[] = {
+        {gameNames::kDistanceButton, distance->isVisible(), aiming},
+        {gameNames::kPowerLabel, powerLabel->isVisible(), powered},
+        {gameNames::kHealingPicture, healing->isVisible(), result},
+        {gameNames::kCrySelector, selector->isEnabled(), aiming},
+        {"a sweep timer", sweeping, aiming},
+        {"both sweep timers", sweepUp->isActive() && sweepDown->isActive(), false},
+    };
+    QStringList against;
+    for (const Expected &row : table)
+        if (row.seen != row.expected)
+            against << QString::fromLatin1(row.what);
+    if (!aiming) {
+        if (power->isVisible() != powered)
+            against << QString::fromLatin1(gameNames::kPowerButton);
+        if (!counter->isActive())
+            against << QString::fromLatin1(gameNames::kPowerTimer);
+    }
+    return against;
+}

@@ -52,13 +52,7 @@ inline QRect twipsToPixels(const QRect &twips)
             twips.height() / kTwipsPerPixel};
 }
 
-enum class Phase
-{
-    Aiming,
-    Power,
-    Result,
-    None
-};
+using Phase = GameWindow::Phase;
 
 // Stands in for the sound system: logs each call, as "punch open" or "healing play".
 class LoggedSound : public SoundEffect
@@ -161,21 +155,12 @@ struct Game
             form.onPowerTick();
     }
 
-    Phase phase() const
-    {
-        const bool sweeping = sweepUp->isActive() != sweepDown->isActive();
-        const bool frozen = !sweepUp->isActive() && !sweepDown->isActive();
-        if (distance->isVisible() && !powerLabel->isVisible() && !healing->isVisible() &&
-            selector->isEnabled() && sweeping)
-            return Phase::Aiming;
-        if (!distance->isVisible() && power->isVisible() && powerLabel->isVisible() &&
-            !healing->isVisible() && !selector->isEnabled() && frozen && counter->isActive())
-            return Phase::Power;
-        if (!distance->isVisible() && !power->isVisible() && !powerLabel->isVisible() &&
-            healing->isVisible() && !selector->isEnabled() && frozen && counter->isActive())
-            return Phase::Result;
-        return Phase::None;
-    }
+    Phase phase() const { return form.phase(); }
+
+    // The controls that do not show the given phase as a player sees it, by name; empty when
+    // they all do. The power button in aiming and the power counter before the first distance
+    // click differ between the first bout and the later ones, and are left to the callers.
+    QStringList controlsAgainst(Phase shown) const;
 
     void chooseMenu(const char *name)
     {

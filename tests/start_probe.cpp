@@ -3,7 +3,7 @@
 // start went: "folder PATH" once the window shows, or "box TEXT" for a message box in its place,
 // which it then closes, so that it never waits on a person.
 #include "main_window.h"
-#include "startup.h"
+#include "game.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,9 @@
 #include "surface.h"
 
 #include <QAccessible>
+#include <QMap>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -56,30 +58,34 @@ private slots:
     void targetSaysWhichPictureShows_data();
     void targetSaysWhichPictureShows();
     void healingPictureIsAButton();
+    void windowSaysWhatTheBoutWaitsFor();
     void menuItemsAreNamedAndWork();
 };
 
 void TestAccessibility::everyShownControlIsNamed_data()
 {
-    QTest::addColumn<int>("phase"); // 0 aiming, 1 power, 2 result, 3 About window
-    QTest::newRow("aiming phase") << 0;
-    QTest::newRow("power phase") << 1;
-    QTest::newRow("result phase") << 2;
-    QTest::newRow("About window") << 3;
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<bool>("about"); // the About window, opened in that phase
+    QTest::newRow("aiming phase") << Phase::Aiming << false;
+    QTest::newRow("power phase") << Phase::Power << false;
+    QTest::newRow("result phase") << Phase::Result << false;
+    QTest::newRow("About window") << Phase::Aiming << true;
 }
 
 void TestAccessibility::everyShownControlIsNamed()
 {
-    QFETCH(int, phase);
+    QFETCH(Phase, phase);
+    QFETCH(bool, about);
     Game game;
     QWidget *window = &game.form;
-    if (phase >= 1) {
+    if (phase != Phase::Aiming) {
         game.clickOn(game.distance);
         game.tickPower(3);
     }
-    if (phase >= 2)
+    if (phase == Phase::Result)
         game.clickOn(game.power);
-    if (phase == 3) {
+    QCOMPARE(game.phase(), phase);
+    if (about) {
         game.chooseMenu("mnu1");
         window = Game::about();
     }
@@ -256,6 +262,37 @@ void TestAccessibility::menuItemsAreNamedAndWork()
     about->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(Game::about());
     QVERIFY(Game::about()->isVisible());
+}
+
+// As the bout moves on, the window's surface says what it waits for: each phase in words of its
+// own, the same again when the phase comes back.
+void TestAccessibility::windowSaysWhatTheBoutWaitsFor()
+{
+    Game game;
+    game.form.setPictureWait(std::chrono::milliseconds(0)); // the waiting phases last a while
+    QMap<Phase, QString> said;
+    const auto listen = [&] {
+        const QString words = spoken(game.surface, QAccessible::Description);
+        QVERIFY2(!words.isEmpty(), qPrintable(QVariant::fromValue(game.phase()).toString()));
+        if (said.contains(game.phase()))
+            QCOMPARE(words, said[game.phase()]);
+        said[game.phase()] = words;
+    };
+    listen();
+    game.clickOn(game.distance);
+    listen();
+    game.tickPower(3);
+    game.clickOn(game.power);
+    listen();
+    QTRY_COMPARE(game.phase(), Phase::Result);
+    listen();
+    game.clickOn(game.healing);
+    listen();
+    QTRY_COMPARE(game.phase(), Phase::Aiming);
+    listen();
+    QCOMPARE(said.size(), 5);
+    const QStringList words = said.values();
+    QCOMPARE(QSet<QString>(words.begin(), words.end()).size(), 5);
 }
 
 QTEST_MAIN(TestAccessibility)

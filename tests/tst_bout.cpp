@@ -88,29 +88,26 @@ void TestBout::bands_data()
 {
     QTest::addColumn<int>("pain");
     QTest::addColumn<int>("band");
-    QTest::addColumn<QString>("picture");
 
-    QTest::newRow("0 is in no band") << 0 << 0 << "";
-    QTest::newRow("1 opens band 1") << 1 << 1 << "imm/imm1.jpg";
-    QTest::newRow("6 closes band 1") << 6 << 1 << "imm/imm1.jpg";
-    QTest::newRow("7 opens band 2") << 7 << 2 << "imm/imm2.jpg";
-    QTest::newRow("12 closes band 2") << 12 << 2 << "imm/imm2.jpg";
-    QTest::newRow("13 opens band 3") << 13 << 3 << "imm/imm3.jpg";
-    QTest::newRow("18 closes band 3") << 18 << 3 << "imm/imm3.jpg";
-    QTest::newRow("19 opens band 4") << 19 << 4 << "imm/imm4.jpg";
-    QTest::newRow("24 closes band 4") << 24 << 4 << "imm/imm4.jpg";
-    QTest::newRow("25 opens band 5") << 25 << 5 << "imm/imm5.jpg";
-    QTest::newRow("30 closes band 5") << 30 << 5 << "imm/imm5.jpg";
-    QTest::newRow("31 is in no band") << 31 << 0 << "";
+    QTest::newRow("0 is in no band") << 0 << 0;
+    QTest::newRow("1 opens band 1") << 1 << 1;
+    QTest::newRow("6 closes band 1") << 6 << 1;
+    QTest::newRow("7 opens band 2") << 7 << 2;
+    QTest::newRow("12 closes band 2") << 12 << 2;
+    QTest::newRow("13 opens band 3") << 13 << 3;
+    QTest::newRow("18 closes band 3") << 18 << 3;
+    QTest::newRow("19 opens band 4") << 19 << 4;
+    QTest::newRow("24 closes band 4") << 24 << 4;
+    QTest::newRow("25 opens band 5") << 25 << 5;
+    QTest::newRow("30 closes band 5") << 30 << 5;
+    QTest::newRow("31 is in no band") << 31 << 0;
 }
 
 void TestBout::bands()
 {
     QFETCH(int, pain);
     QFETCH(int, band);
-    QFETCH(QString, picture);
     QCOMPARE(bout::painBand(pain), band);
-    QCOMPARE(bout::bandPicture(pain), picture);
 }
 
 void TestBout::powerFromCaption_data()

@@ -77,13 +77,7 @@ QPoint clickPoint(int target)
 // What the game should do, from the rules as a player knows them.
 struct Model
 {
-    enum Phase
-    {
-        Aiming,
-        Power,
-        Result
-    };
-    Phase phase = Aiming;
+    Phase phase = Phase::Aiming;
     bool firstBout = true;
     bool counting = false;
     int counter = 0;
@@ -98,14 +92,17 @@ struct Model
     int bouts = 0;
     QString fault;
 
-    bool powerButtonShown() const { return phase == Power || (phase == Aiming && firstBout); }
+    bool powerButtonShown() const
+    {
+        return phase == Phase::Power || (phase == Phase::Aiming && firstBout);
+    }
 
     // The control a click at this point lands on.
     QRect onTop(QPoint at) const
     {
         const std::pair<QRect, bool> stack[] = {
-            {kHealingPicture, phase == Result},
-            {kDistanceButton, phase == Aiming},
+            {kHealingPicture, phase == Phase::Result},
+            {kDistanceButton, phase == Phase::Aiming},
             {kSelector, true},
             {kPowerButton, powerButtonShown()},
             {kTargetPicture, true},
@@ -120,7 +117,7 @@ struct Model
     void clickDistance()
     {
         distance = meter;
-        phase = Power;
+        phase = Phase::Power;
         counting = true;
         firstBout = false;
     }
@@ -134,7 +131,7 @@ struct Model
             fault = QStringLiteral("a pain of %1").arg(sum);
         picture = (sum - 1) / 6 + 1;
         sounds << QStringLiteral("punch rewind") << QStringLiteral("punch play");
-        phase = Result;
+        phase = Phase::Result;
         cry = 0;
         distance = 0;
         ++bouts;
@@ -144,14 +141,14 @@ struct Model
     {
         picture = 0;
         sounds << QStringLiteral("healing rewind") << QStringLiteral("healing play");
-        phase = Aiming;
+        phase = Phase::Aiming;
         upwards = true;
         meter = 0;
     }
 
     void pick(int entry)
     {
-        if (phase == Aiming)
+        if (phase == Phase::Aiming)
             cry = kCryStrengths[entry];
     }
 
@@ -275,16 +272,18 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
         };
         if (!model.fault.isEmpty())
             return differs(model.fault);
-        const Phase expected[] = {Phase::Aiming, Phase::Power, Phase::Result};
-        if (game.phase() != expected[model.phase])
-            return differs(QStringLiteral("the controls show no phase, or the wrong one"));
+        if (game.phase() != model.phase)
+            return differs(QStringLiteral("the window is in the wrong phase"));
+        if (const QStringList against = game.controlsAgainst(model.phase); !against.isEmpty())
+            return differs(QStringLiteral("the controls do not show the phase: ") +
+                           against.join(u", "));
         if (game.power->isVisible() != model.powerButtonShown())
             return differs(QStringLiteral("the power button is shown when it should not be"));
         if (game.sweepUp->isActive() && game.sweepDown->isActive())
             return differs(QStringLiteral("both sweep timers run"));
         if (game.counter->isActive() != model.counting ||
-            game.sweepUp->isActive() != (model.phase == Model::Aiming && model.upwards) ||
-            game.sweepDown->isActive() != (model.phase == Model::Aiming && !model.upwards))
+            game.sweepUp->isActive() != (model.phase == Phase::Aiming && model.upwards) ||
+            game.sweepDown->isActive() != (model.phase == Phase::Aiming && !model.upwards))
             return differs(QStringLiteral("the wrong timers run"));
         const bout::Values &values = game.values();
         if (values.sweep < 0 || values.sweep > 10 || game.meter->value() < 0 ||

@@ -4,7 +4,8 @@
 #include "main_window.h"
 #include "meter.h"
 #include "picture_box.h"
-#include "startup.h"
+#include "application.h"
+#include "first_frame.h"
 #include "surface.h"
 
 #include <QAbstractItemView>
@@ -54,6 +55,8 @@ private slots:
     void sweepStaysInRangeThroughRandomBouts();
     void sweepMovesAtItsPaceAndFreezes();
     void sweepLeavesNoTrace();
+    void phasesFollowTheBout_data();
+    void phasesFollowTheBout();
     void slowPictureLeavesTheWindowAnswering();
     void unreadablePictureIsReported_data();
     void unreadablePictureIsReported();
@@ -556,6 +559,54 @@ void TestMainWindow::sweepLeavesNoTrace()
     }
 }
 
+void TestMainWindow::phasesFollowTheBout_data()
+{
+    QTest::addColumn<bool>("slowPictures"); // every picture arrives from the event loop
+    QTest::newRow("pictures read at once") << false;
+    QTest::newRow("pictures read late") << true;
+}
+
+// The window names the phase its controls show, and tells of each change once the controls show
+// the new phase; a picture read at once passes through the waiting phases all the same.
+void TestMainWindow::phasesFollowTheBout()
+{
+    QFETCH(bool, slowPictures);
+    Game game;
+    if (slowPictures)
+        game.form.setPictureWait(std::chrono::milliseconds(0));
+    QList<Phase> changes;
+    QStringList late; // controls that did not show a phase yet when it was told
+    QObject::connect(&game.form, &GameWindow::phaseChanged, [&](Phase phase) {
+        changes << phase;
+        for (const QString &control : game.controlsAgainst(phase))
+            late << QStringLiteral("%1 in %2").arg(control, QVariant::fromValue(phase).toString());
+    });
+    const auto shows = [&game](Phase phase) {
+        QCOMPARE(game.phase(), phase);
+        QCOMPARE(game.controlsAgainst(phase), QStringList());
+    };
+
+    shows(Phase::Aiming);
+    game.clickOn(game.distance);
+    shows(Phase::Power);
+    game.tickPower(2);
+    game.clickOn(game.power);
+    if (slowPictures) {
+        shows(Phase::Punching);
+        QTRY_COMPARE(game.phase(), Phase::Result);
+    }
+    shows(Phase::Result);
+    game.clickOn(game.healing);
+    if (slowPictures) {
+        shows(Phase::Healing);
+        QTRY_COMPARE(game.phase(), Phase::Aiming);
+    }
+    shows(Phase::Aiming);
+    QCOMPARE(changes, (QList<Phase>{Phase::Power, Phase::Punching, Phase::Result, Phase::Healing,
+                                    Phase::Aiming}));
+    QCOMPARE(late, QStringList());
+}
+
 // A picture that takes longer than the window waits for arrives from the event loop; meanwhile
 // the window answers, and a second punch or heal counts for nothing.
 void TestMainWindow::slowPictureLeavesTheWindowAnswering()
@@ -567,14 +618,14 @@ void TestMainWindow::slowPictureLeavesTheWindowAnswering()
     game.tickPower(3);
     const int band = bout::painBand(game.values().distance + 3);
     game.clickOn(game.power);
-    QCOMPARE(game.phase(), Phase::Power);
+    QCOMPARE(game.phase(), Phase::Punching);
     game.tickPower(4);
     game.clickOn(game.power);
     QTRY_COMPARE(game.phase(), Phase::Result);
     QCOMPARE(game.bandShown(), band);
 
     game.clickOn(game.healing);
-    QCOMPARE(game.phase(), Phase::None);
+    QCOMPARE(game.phase(), Phase::Healing);
     game.form.onHealingClicked(); // as a screen reader may press the picture
     QTRY_COMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(game.bandShown(), 0);
@@ -664,7 +715,6 @@ void TestMainWindow::exitEndsTheProgram()
     QCOMPARE(QApplication::exec(), 0);
 }
 
-QTEST_MAIN(TestMainWindow)
 void TestMainWindow::soundsOpenOnceTheWindowIsUp()
 {
     Game game;
@@ -690,4 +740,5 @@ void TestMainWindow::workWaitsForTheFirstFrame()
     QTRY_VERIFY(done);
 }
 
+QTEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"

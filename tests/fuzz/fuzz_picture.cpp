@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds anything at all to the picture reader. Beyond not crashing: a refusal says why, and an
 // accepted picture is within the game's cap and no larger than the frame that shows it.
+#include "game_files.h"
 #include "picture_file.h"
 
 #include <QBuffer>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QSize kFrame(250, 341);
+const QSize kFrame(files::kFrameWidth, files::kFrameHeight);
 
 [[noreturn]] void violated(const char *what)
 {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     const QSize declared = QImageReader(&buffer).size();
     if (declared.isValid() &&
-        qint64(declared.width()) * declared.height() > picture::kLargestPixels)
+        qint64(declared.width()) * declared.height() > files::kLargestPicturePixels)
         violated("a picture above the pixel cap accepted");
     return 0;
 }

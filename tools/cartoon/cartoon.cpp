@@ -7,8 +7,6 @@
 #include "palette.h"
 #include "singer.h"
 
-// For the game's font, which setup installs: art drawn with it looks the same on every machine.
-#include "appearance.h"
 // The built-in pictures' sizes, which are their boxes' sizes in the windows.
 #include "game_files.h"
 
@@ -93,7 +91,7 @@ QImage healing(int scale)
     p.setBrush(red);
     p.drawPath(cross);
 
-    QFont font(QString::fromLatin1(appearance::kUiFontFamily));
+    QFont font(QString::fromLatin1(kLetteringFamily));
     font.setBold(true);
     font.setPixelSize(15);
     const QColor outline(0x3a, 0x0a, 0x10);
@@ -174,7 +172,7 @@ QImage icon(int size)
     p.restore();
 
     if (size >= 48) {
-        QFont font(QString::fromLatin1(appearance::kUiFontFamily));
+        QFont font(QString::fromLatin1(kLetteringFamily));
         font.setBold(true);
         font.setPixelSize(40);
         p.save();

@@ -5,7 +5,6 @@
 
 #include "ink.h"
 #include "palette.h"
-#include "singer.h"
 
 #include <QPainter>
 #include <QPainterPath>

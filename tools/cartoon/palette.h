@@ -9,6 +9,10 @@ namespace cartoon::detail {
 // Everything below is drawn in the coordinate space of the 250 x 341 portrait;
 // the other pictures reuse it through painter transforms.
 
+// The face of the lettering drawn into the pictures. The game's packages install it
+// (fonts-liberation), so the art comes out the same on every machine that builds it.
+inline constexpr char kLetteringFamily[] = "Liberation Sans";
+
 const QColor kInk(0x2a, 0x1c, 0x1e);
 const QColor kSkin(0xf7, 0xcd, 0xa8);
 const QColor kSkinShade(0xe2, 0xa3, 0x80);

@@ -21,8 +21,8 @@ class QPushButton;
 class QTimer;
 class Surface;
 
-// The layout's names for the game window's parts. Each part carries its name as its objectName,
-// which is how tests, screen readers and the layout table find it.
+// The game window's parts carry these names as their objectNames, the names the game has always
+// given them, by which tests and the layout table find them.
 namespace gameNames {
 inline constexpr char kWindow[] = "Form1";            // GameWindow
 inline constexpr char kPunchSound[] = "MMControl1";   // m_punchSound
@@ -41,21 +41,50 @@ inline constexpr char kAboutItem[] = "mnu1";          // m_aboutItem
 inline constexpr char kExitItem[] = "mnu2";           // m_exitItem
 } // namespace gameNames
 
-// The game window. Which phase a bout is in is not stored anywhere: it is which controls are
-// shown, enabled or running.
+// The game window, which plays one bout after another.
 class GameWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Where a bout stands. Each handler moves the bout on and shows, hides, enables and starts
+    // the controls to match; the phase names what they show.
+    enum class Phase
+    {
+        // The meter sweeps, a war cry may be picked, and the big distance button stops the meter.
+        // In the first bout the power button lies under the distance button, blank: its counter
+        // has not started yet. From then on it is hidden, and its counter runs on.
+        Aiming,
+        // The power counter runs on the power button, which punches.
+        Power,
+        // The punch sounds while the picture of its pain band is read; the controls stay as in
+        // Power, and a second punch counts for nothing.
+        Punching,
+        // The punched target shows, with the healing picture beside it.
+        Result,
+        // The healing picture has gone while the intact target is read; a second heal counts for
+        // nothing.
+        Healing,
+    };
+    Q_ENUM(Phase)
+
     explicit GameWindow(const SoundFactory &makeSound, QWidget *parent = nullptr);
     ~GameWindow() override;
 
+    Phase phase() const { return m_phase; }
     const bout::Values &values() const { return m_values; }
+
+    // Does, out of sight, the work that would otherwise fall on the player's first clicks: the
+    // first paint of the controls that show only during a bout, the counter's digits in their
+    // face, and the first decode of a picture the frame's size.
+    void warmUp();
 
     // Tests replace the default, which reports and ends the program.
     void setFailureHandler(FailureHandler handler) { m_fail = std::move(handler); }
     // Tests that check each click's result at once wait for every picture, however slow.
     void setPictureWait(std::chrono::milliseconds wait);
+
+signals:
+    void phaseChanged(GameWindow::Phase phase);
 
 public slots:
     void openSounds();
@@ -75,24 +104,25 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setPhase(Phase phase);
+    // While a picture is read, the bout waits for it: a slow one arrives later, from the event
+    // loop, and the clicks that would move the bout on count for nothing meanwhile.
+    bool waitsForPicture() const { return m_phase == Phase::Punching || m_phase == Phase::Healing; }
     void resolvePunch();
     void showResult();
     void showHealed();
-    // Shows one of the target's pictures, then goes on with the bout by calling then; ends the
-    // game instead when the picture cannot be read. Clicks wait meanwhile: a slow picture
-    // arrives later, from the event loop.
-    void showTargetPicture(const QString &path, void (GameWindow::*then)());
+    // Shows one of the target's pictures; ends the game instead when it cannot be read.
     void onPictureReady(const QString &path, const QImage &picture, const QString &reason);
     void buildControls();
     void buildMenu();
     void describeControls();
     void connectHandlers();
 
+    Phase m_phase = Phase::Aiming;
     bout::Values m_values;
     FailureHandler m_fail = endWithError;
     bool m_soundsOpen = false;
     PictureLoader *m_pictureLoader = nullptr;
-    void (GameWindow::*m_afterPicture)() = nullptr;
 
     std::unique_ptr<SoundEffect> m_punchSound;
     std::unique_ptr<SoundEffect> m_healingSound;

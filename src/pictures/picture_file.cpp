@@ -2,9 +2,10 @@
 #include "picture_file.h"
 
 #include "data_file.h"
+#include "game_files.h"
+#include "reasons.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 
 #include <cstring>
@@ -20,17 +21,14 @@ constexpr qint64 kLargestFileBytes = 64 * 1024 * 1024;
 // usual photos, are decoded only as far as the frame shows and never come near it.
 constexpr int kDeepestBytesPerPixel = 8;
 constexpr int kAllocationLimitMb =
-    int((picture::kLargestPixels * kDeepestBytesPerPixel + (1 << 20) - 1) >> 20);
+    int((files::kLargestPicturePixels * kDeepestBytesPerPixel + (1 << 20) - 1) >> 20);
 // A progressive JPEG is decoded whole, in as many passes over the picture as it has scans,
 // however little of it the frame shows. Encoders write about 14 passes, one for each scan of a
 // colour channel; a few tiny scans over a large picture would keep the decoder busy for seconds.
 constexpr int kMostPassesOverLargest = 24;
-constexpr qint64 kMostScanBlocks = kMostPassesOverLargest * (picture::kLargestPixels / 64);
+constexpr qint64 kMostScanBlocks = kMostPassesOverLargest * (files::kLargestPicturePixels / 64);
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("readPicture", text);
-}
+using reasons::tr;
 
 constexpr char kJpegSignature[] = "\xFF\xD8\xFF";
 
@@ -173,10 +171,10 @@ QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *rea
     }
     const QSize size = reader.size();
     const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
-    if (pixels > kLargestPixels) {
+    if (pixels > files::kLargestPicturePixels) {
         *reason = tr("the picture is too large: %1 megapixels, at most %2")
                       .arg(megapixels(pixels))
-                      .arg(megapixels(kLargestPixels));
+                      .arg(megapixels(files::kLargestPicturePixels));
         return {};
     }
     if (reader.format() == "jpeg") {

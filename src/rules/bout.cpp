@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bout.h"
 
-#include "game_files.h"
-
 namespace bout {
 
 void chooseCry(Values &values, const QString &selectorText)
@@ -42,12 +40,6 @@ int painBand(int pain)
             return static_cast<int>(i) + 1;
     }
     return 0;
-}
-
-QString bandPicture(int pain)
-{
-    const int band = painBand(pain);
-    return band == 0 ? QString() : QString::fromLatin1(files::kBandPictures[band - 1]);
 }
 
 void resetAfterPunch(Values &values)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wav_file.h"
 
-#include <QCoreApplication>
+#include "reasons.h"
+
 #include <QtEndian>
 
 namespace wav {
@@ -16,10 +17,7 @@ constexpr qsizetype kGuidTailBytes = sizeof(kGuidTail) - 1;
 // The sound server's own limit.
 constexpr quint32 kHighestRate = 384000;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("wav", text);
-}
+using reasons::tr;
 
 quint16 u16(const QByteArray &bytes, qint64 at)
 {

@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_file.h"
 
-#include <QCoreApplication>
+#include "reasons.h"
+
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("readDataFile", text);
-}
-
-} // namespace
+using reasons::tr;
 
 std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QString *reason)
 {

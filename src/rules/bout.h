@@ -53,9 +53,6 @@ void sumPain(Values &values);
 // The pain band (1 lightest to 5 heaviest) a sum falls into, or 0 outside 1..30.
 int painBand(int pain);
 
-// The picture of the band a sum falls into; empty outside 1..30.
-QString bandPicture(int pain);
-
 // Zeroes power, cry, pain and distance; sweep and counter carry over to the next bout.
 void resetAfterPunch(Values &values);
 

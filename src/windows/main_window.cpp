@@ -20,9 +20,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -78,18 +78,40 @@ constexpr int kPowerIntervalMs = 100;
 // milliseconds a step it would be luck.
 constexpr int kSweepIntervalMs = 100;
 
-// What a screen reader says of the target: which of its pictures shows.
-QString targetName(const QString &picturePath)
+// The picture of a pain band, 1 lightest to 5 heaviest; none for a sum outside every band.
+QString bandPicture(int band)
 {
     const auto &bands = files::kBandPictures;
-    const auto band = std::find_if(bands.begin(), bands.end(), [&](const char *path) {
-        return picturePath == QLatin1String(path);
-    });
-    if (band == bands.end())
+    return band >= 1 && band <= int(bands.size()) ? QString::fromLatin1(bands[band - 1])
+                                                  : QString();
+}
+
+// What a screen reader says of the target: which of its pictures shows, 0 for the intact one.
+QString targetName(int band)
+{
+    if (band == 0)
         return GameWindow::tr("The singer, unharmed");
     return GameWindow::tr("The singer after the punch: pain band %1 of %2")
-        .arg(band - bands.begin() + 1)
-        .arg(bands.size());
+        .arg(band)
+        .arg(files::kBandPictures.size());
+}
+
+// What a screen reader says the game waits for, as the bout moves from phase to phase.
+QString phaseDescription(GameWindow::Phase phase)
+{
+    switch (phase) {
+    case GameWindow::Phase::Aiming:
+        return GameWindow::tr("Pick a war cry, then stop the distance meter with the big button.");
+    case GameWindow::Phase::Power:
+        return GameWindow::tr("Punch with the POWER button when it shows the number you want.");
+    case GameWindow::Phase::Punching:
+        return GameWindow::tr("Punching.");
+    case GameWindow::Phase::Result:
+        return GameWindow::tr("Enjoy the result, then patch him up with the healing picture.");
+    case GameWindow::Phase::Healing:
+        return GameWindow::tr("Patching him up.");
+    }
+    return {};
 }
 
 // The power button's name for screen readers: its caption, which is only a number, and what
@@ -228,10 +250,11 @@ void GameWindow::describeControls()
         tr("Counts from %1 to %2. Click it when it shows the number you want.")
             .arg(bout::nextPower(bout::kPowerMax))
             .arg(bout::kPowerMax));
-    m_targetPicture->setAccessibleName(targetName(QString::fromLatin1(files::kIntactPicture)));
+    m_targetPicture->setAccessibleName(targetName(0));
     m_targetPicture->setAccessibleDescription(tr("The singer you punch."));
     m_healingPicture->setAccessibleName(tr("It's Healing Time!"));
     m_healingPicture->setAccessibleDescription(tr("Patches him up for the next bout."));
+    m_surface->setAccessibleDescription(phaseDescription(m_phase));
 }
 
 void GameWindow::connectHandlers()
@@ -269,6 +292,7 @@ void GameWindow::onDistanceClicked()
     m_sweepUpTimer->stop();
     m_sweepDownTimer->stop();
     m_crySelector->setEnabled(false);
+    setPhase(Phase::Power);
 }
 
 void GameWindow::onPowerTick()
@@ -301,7 +325,7 @@ void GameWindow::onPowerClicked()
 {
     // Before the counter's first tick the caption shows no power, and the press counts for nothing.
     const std::optional<int> power = bout::powerFromCaption(m_powerButton->text());
-    if (!power || m_pictureLoader->isLoading())
+    if (!power || waitsForPicture())
         return;
     m_values.power = *power;
     resolvePunch();
@@ -313,7 +337,8 @@ void GameWindow::resolvePunch()
     m_punchSound->rewind();
     m_punchSound->play();
     bout::sumPain(m_values);
-    showTargetPicture(bout::bandPicture(m_values.pain), &GameWindow::showResult);
+    setPhase(Phase::Punching);
+    m_pictureLoader->load(bandPicture(bout::painBand(m_values.pain)), m_targetPicture->size());
 }
 
 void GameWindow::showResult()
@@ -325,14 +350,16 @@ void GameWindow::showResult()
     // The only thing left to do, so a player at the keyboard is already on it.
     m_healingPicture->setFocus();
     bout::resetAfterPunch(m_values);
+    setPhase(Phase::Result);
 }
 
 void GameWindow::onHealingClicked()
 {
-    if (m_pictureLoader->isLoading())
+    if (waitsForPicture())
         return;
     m_healingPicture->hide();
-    showTargetPicture(QString::fromLatin1(files::kIntactPicture), &GameWindow::showHealed);
+    setPhase(Phase::Healing);
+    m_pictureLoader->load(QString::fromLatin1(files::kIntactPicture), m_targetPicture->size());
 }
 
 void GameWindow::showHealed()
@@ -345,6 +372,16 @@ void GameWindow::showHealed()
     m_meter->setValue(bout::kMeterMin);
     m_crySelector->setEnabled(true);
     m_crySelector->setEditText(QString::fromLatin1(bout::kStartingCry));
+    setPhase(Phase::Aiming);
+}
+
+void GameWindow::setPhase(Phase phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = phase;
+    m_surface->setAccessibleDescription(phaseDescription(phase));
+    emit phaseChanged(phase);
 }
 
 void GameWindow::onAboutChosen()
@@ -382,12 +419,6 @@ void GameWindow::setPictureWait(std::chrono::milliseconds wait)
     m_pictureLoader->setWait(wait);
 }
 
-void GameWindow::showTargetPicture(const QString &path, void (GameWindow::*then)())
-{
-    m_afterPicture = then;
-    m_pictureLoader->load(path, m_targetPicture->size());
-}
-
 void GameWindow::onPictureReady(const QString &path, const QImage &picture, const QString &reason)
 {
     if (picture.isNull()) {
@@ -395,6 +426,25 @@ void GameWindow::onPictureReady(const QString &path, const QImage &picture, cons
         return;
     }
     m_targetPicture->setPicture(picture);
-    m_targetPicture->setAccessibleName(targetName(path));
-    (this->*std::exchange(m_afterPicture, nullptr))();
+    const bool punched = m_phase == Phase::Punching;
+    m_targetPicture->setAccessibleName(targetName(punched ? bout::painBand(m_values.pain) : 0));
+    if (punched)
+        showResult();
+    else
+        showHealed();
+}
+
+void GameWindow::warmUp()
+{
+    QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
+    for (QWidget *later : {static_cast<QWidget *>(m_powerLabel),
+                           static_cast<QWidget *>(m_powerButton),
+                           static_cast<QWidget *>(m_healingPicture)})
+        later->render(&scratch); // the control's look worked out, its face looked up
+    QPainter painter(&scratch);
+    painter.setFont(m_powerButton->font());
+    painter.drawText(scratch.rect(), QStringLiteral("0123456789")); // the counter's digits
+    painter.end();
+    QString unused; // as a punch reads one
+    readPicture(QString::fromLatin1(files::kBuiltInPortrait), m_targetPicture->size(), &unused);
 }

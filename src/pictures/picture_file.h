@@ -8,9 +8,6 @@
 
 namespace picture {
 
-// The largest picture the game takes, in pixels: a 50-megapixel phone photo.
-inline constexpr qint64 kLargestPixels = 50'000'000;
-
 // Decodes the top-left part of a picture, at most `shown` in size, that the game's frame shows
 // of it; a larger picture is cropped, never scaled. The bytes may be anything at all. On
 // failure returns a null image and says why in reason, in words a player can act on.

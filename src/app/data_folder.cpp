@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data_folder.h"
+
+#include "appearance.h"
+#include "game_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace startup {
+namespace {
+
+// Where the game's own data folder lies, relative to the folder that holds the program.
+constexpr const char *kDataBesideProgram[] = {PUGNARO_BUILD_DATA_DIR, PUGNARO_INSTALLED_DATA_DIR};
+
+QString missingDataMessage(const QStringList &folders)
+{
+    return QCoreApplication::translate("startup",
+                                       "%1 cannot find its pictures: there is no \"%2\" folder in "
+                                       "any of\n\n%3\n\nStart the game with ./scripts/play.sh "
+                                       "from its source folder, or from the menu entry \"%1\".")
+        .arg(QString::fromLatin1(appearance::kGameTitle),
+             QString::fromLatin1(files::kPictureFolder), folders.join(u'\n'));
+}
+
+} // namespace
+
+bool enterDataFolder(const QString &programFolder)
+{
+    QStringList folders{QDir::currentPath()};
+    for (const char *relative : kDataBesideProgram)
+        folders << QDir::cleanPath(
+            QDir(programFolder).absoluteFilePath(QString::fromLatin1(relative)));
+    // A folder the game cannot enter counts as one without pictures: the message then names it.
+    for (const QString &folder : folders) {
+        if (QDir(folder).exists(QString::fromLatin1(files::kPictureFolder)) &&
+            QDir::setCurrent(folder))
+            return true;
+    }
+    const QString message = missingDataMessage(folders);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    QMessageBox::critical(nullptr, QString::fromLatin1(appearance::kGameTitle), message);
+    return false;
+}
+
+} // namespace startup

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QString;
+
+namespace startup {
+
+// Makes the folder that holds the game's pictures and sounds the working folder, so that every
+// later read is relative to it: the working folder itself when it has them, else the game's own
+// data folder, found from the folder that holds the program as the build and the install lay it
+// out. Without one, says in a message box where it looked and how to start the game, and returns
+// false.
+bool enterDataFolder(const QString &programFolder);
+
+} // namespace startup

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game.h"
+
+#include "appearance.h"
+#include "application.h"
+#include "data_folder.h"
+#include "first_frame.h"
+#include "main_window.h"
+#include "sound_player.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace startup {
+
+int runGame(int argc, char *argv[])
+{
+    const std::unique_ptr<QApplication> app = newApplication(argc, argv);
+    return playGame();
+}
+
+int playGame()
+{
+    configureApplication();
+    if (!enterDataFolder(QCoreApplication::applicationDirPath()))
+        return EXIT_FAILURE;
+
+    // Started only once the first frame is up: loading the sound system beside the first paint
+    // would hold the window back. Sounds opened before then wait for it.
+    SoundThread soundThread(SoundThread::Start::Later);
+    GameWindow window([&soundThread](const QString &file) {
+        return std::make_unique<SoundPlayer>(soundThread, file);
+    });
+    window.adjustSize();
+    appearance::centre(&window);
+    afterFirstFrame(&window, [&soundThread, &window] {
+        soundThread.start();
+        window.warmUp();
+    });
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace startup

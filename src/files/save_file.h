@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes a whole file or leaves what was there: the bytes go to a temporary file beside it,
+// which replaces it only once every byte is written. False when any step fails.
+bool saveFile(const QString &path, const QByteArray &bytes);
