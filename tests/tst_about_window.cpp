@@ -53,7 +53,7 @@ void TestAboutWindow::content_data()
     QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QString>("text");
 
-    // Places in twips, as the layout gives them.
+    // Places in twips, 15 to a pixel, as the game has always placed its controls.
     QTest::newRow("greeting") << "Label1" << twipsToPixels({360, 120, 4095, 255})
                               << "Hi Guys, and welcome to Pugnaro V.2.0!";
     QTest::newRow("dedication")

@@ -74,7 +74,7 @@ void TestMainWindow::startLayout_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shown");
 
-    // Places in twips, as the layout gives them.
+    // Places in twips, 15 to a pixel, as the game has always placed its controls.
     const auto row = [](const char *name, QRect twips, const char *text, bool shown) {
         QTest::newRow(name) << QString::fromLatin1(name) << twipsToPixels(twips)
                             << QString::fromUtf8(text) << shown;

@@ -39,6 +39,37 @@ QByteArray withDataBytes(QByteArray file, quint32 bytes)
     return file.left(44 + bytes);
 }
 
+// A sound file in a folder of its own, for the life of the test: no file at all for null content,
+// a folder of its name for "/", otherwise a file that holds the content.
+class SoundFile
+{
+public:
+    explicit SoundFile(const QByteArray &content)
+        : m_path(QDir(m_folder.path()).filePath(QStringLiteral("sound.wav")))
+    {
+        if (content == "/") {
+            QVERIFY(QDir().mkpath(m_path));
+        } else if (!content.isNull()) {
+            QFile out(m_path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(content), content.size());
+        }
+    }
+    const QString &path() const { return m_path; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+// The one line a player writes when it gives up on its file.
+void expectSilenceReported(const QString &file, const QString &reason)
+{
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
+}
+
 // Gives a player what the window gives it: an open, then punches.
 void punch(SoundPlayer &player, int times)
 {
@@ -166,21 +197,11 @@ void TestSoundPlayer::unusableFileSilencesOnce()
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
 
-    QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("sound.wav"));
-    if (content == "/") {
-        QVERIFY(QDir().mkpath(file));
-    } else if (!content.isNull()) {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
-    }
+    const SoundFile file(content);
     SoundThread thread;
-    SoundPlayer player(thread, file);
+    SoundPlayer player(thread, file.path());
     QSignalSpy silenced(&player, &SoundPlayer::silenced);
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
+    expectSilenceReported(file.path(), reason);
     punch(player, 2);
     QVERIFY(silenced.wait(5000));
     QTest::qWait(100); // time for a second report, which must not come
@@ -193,20 +214,12 @@ void TestSoundPlayer::noSoundServerSilencesOnce()
     // The game never starts a server of its own, and this one cannot be there.
     const ScopedEnvironment nowhere("PULSE_SERVER", "unix:/nonexistent/pugnaro-test/native");
 
-    QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("sound.wav"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(playableFile());
-    out.close();
-
+    const SoundFile file(playableFile());
     const QString reason = QStringLiteral("no sound server (Connection refused)");
     SoundThread thread;
-    SoundPlayer player(thread, file);
+    SoundPlayer player(thread, file.path());
     QSignalSpy silenced(&player, &SoundPlayer::silenced);
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
+    expectSilenceReported(file.path(), reason);
     punch(player, 50);
     QVERIFY(silenced.wait(5000));
     for (int i = 0; i < 50; ++i) {
@@ -227,16 +240,10 @@ void TestSoundPlayer::frozenServerKeepsNoStaleStreams()
     QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
     const ScopedEnvironment pointed("PULSE_SERVER", server.address());
 
-    QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("sound.wav"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
     // Long enough that a stream left playing after the freeze would still be there when checked.
-    out.write(playableFile(3.0));
-    out.close();
-
+    const SoundFile file(playableFile(3.0));
     SoundThread thread;
-    SoundPlayer player(thread, file);
+    SoundPlayer player(thread, file.path());
     QSignalSpy silenced(&player, &SoundPlayer::silenced);
     punch(player, 1);
     QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000); // it plays

@@ -49,7 +49,7 @@ void configureApplication()
     // The menu belongs to the window's own layout, never to a desktop's global menu. Saying so
     // before the bar exists also spares the bar asking the desktop for one at start-up.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    // Every window of the game, message boxes included, in the layout's face; nothing then
+    // Every window of the game, message boxes included, in the game's own face; nothing then
     // loads the desktop's default face beside it.
     QApplication::setFont(appearance::uiFont());
     // The desktop shows the same icon for the windows as for the menu entry. Read as the PNGs

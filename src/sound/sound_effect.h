@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-// One of the game's sounds. The layout's players took three command words: "open" is open(),
-// "prev" is rewind() and "play" is play(). Each call returns at once; the sound plays on in the
-// background. After open(), rewind() then play() always plays the sound from its first sample,
-// whether or not it is still playing.
+// One of the game's sounds, driven with three commands as the game has always driven its sound
+// players: open() once, then rewind() and play() each time it sounds. Each call returns at once;
+// the sound plays on in the background. After open(), rewind() then play() always plays the
+// sound from its first sample, whether or not it is still playing.
 class SoundEffect
 {
 public:

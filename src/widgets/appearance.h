@@ -12,11 +12,12 @@ namespace appearance {
 
 inline constexpr char kGameTitle[] = "Pugnaro 2";
 
-// The layout was drawn for a narrow 8 pt face; this metric-compatible sans keeps every caption
-// inside its control.
+// The windows' places and sizes were set for a narrow 8 pt face; this metric-compatible sans
+// keeps every caption inside its control.
 inline constexpr char kUiFontFamily[] = "Liberation Sans";
 inline constexpr double kUiFontPoints = 8;
-// Named in the layout; where it is missing the face above stands in.
+// The face the game's large captions have always asked for; where it is missing, the face above
+// stands in.
 inline constexpr char kDesignFontFamily[] = "MS Sans Serif";
 
 inline const QColor kGameBackground{180, 180, 180};

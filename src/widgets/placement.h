@@ -17,5 +17,5 @@ Control *place(Control *control, const char *name, const twips::Box &box)
     return control;
 }
 
-// A label as the layouts draw them: text from the top-left corner, wrapped at the label's width.
+// A label as the game's windows have always drawn them: text from the top-left corner, wrapped at the label's width.
 QLabel *newLabel(const twips::Caption &caption, QWidget *parent);

@@ -6,7 +6,8 @@
 class PictureBox;
 class QPushButton;
 
-// The layout's names for the About window's parts, which carry them as their objectNames.
+// The About window's parts carry these names, the ones the game has always given them, as their
+// objectNames.
 namespace aboutNames {
 inline constexpr char kWindow[] = "Form2";        // AboutWindow
 inline constexpr char kBackButton[] = "Command1"; // m_backButton

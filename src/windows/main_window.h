@@ -22,7 +22,7 @@ class QTimer;
 class Surface;
 
 // The game window's parts carry these names as their objectNames, the names the game has always
-// given them, by which tests and the layout table find them.
+// given them, by which the tests and the layout table in main_window.cpp find them.
 namespace gameNames {
 inline constexpr char kWindow[] = "Form1";            // GameWindow
 inline constexpr char kPunchSound[] = "MMControl1";   // m_punchSound
