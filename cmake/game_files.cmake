@@ -100,3 +100,18 @@ list(JOIN PUGNARO_ICONS_CXX ",\n    " PUGNARO_ICONS_CXX)
 set(PUGNARO_GENERATED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${PROJECT_SOURCE_DIR}/src/files/game_files.h.in
     ${PUGNARO_GENERATED_INCLUDE_DIR}/game_files.h @ONLY)
+
+# Builds pictures the build draws into a library as Qt resources, under prefix, named as they lie
+# in folder of the build folder. artgen draws them in the top-level folder's game_data step,
+# which only a dependency orders before the resources are compiled.
+function(pugnaro_add_drawn_resources target name prefix folder)
+    set_source_files_properties(${ARGN} PROPERTIES GENERATED TRUE)
+    qt_add_resources(${target} ${name}
+        PREFIX ${prefix}
+        BASE ${CMAKE_BINARY_DIR}/${folder}
+        FILES ${ARGN}
+        OUTPUT_TARGETS resource_targets)
+    foreach(built IN ITEMS ${target} ${resource_targets})
+        add_dependencies(${built} game_data)
+    endforeach()
+endfunction()

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <optional>
+
 #include <signal.h>
 
 namespace {
@@ -169,53 +171,47 @@ class TestSoundPlayer : public QObject
     Q_OBJECT
 
 private slots:
-    void unusableFileSilencesOnce_data();
-    void unusableFileSilencesOnce();
-    void noSoundServerSilencesOnce();
+    void unusableSoundSilencesOnce_data();
+    void unusableSoundSilencesOnce();
     void frozenServerKeepsNoStaleStreams();
 };
 
-void TestSoundPlayer::unusableFileSilencesOnce_data()
+void TestSoundPlayer::unusableSoundSilencesOnce_data()
 {
     QTest::addColumn<QByteArray>("content"); // null: no such file; "/": a folder of that name
+    QTest::addColumn<QByteArray>("server");  // where the sound server is; null: where it is
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << QByteArray() << "the file does not exist";
-    QTest::newRow("a folder") << QByteArray("/") << "it is a folder, not a file";
-    QTest::newRow("empty") << QByteArray("", 0) << "the file is empty";
-    QTest::newRow("truncated") << playableFile().chopped(100) << "its sound data is cut short";
+    QTest::newRow("missing") << QByteArray() << QByteArray() << "the file does not exist";
+    QTest::newRow("a folder") << QByteArray("/") << QByteArray() << "it is a folder, not a file";
+    QTest::newRow("empty") << QByteArray("", 0) << QByteArray() << "the file is empty";
+    QTest::newRow("truncated") << playableFile().chopped(100) << QByteArray()
+                               << "its sound data is cut short";
     QTest::newRow("random bytes") << QByteArray("\x8f\x01\xfe\x77 not RIFF at all")
-                                  << "it is not a WAV file";
-    QTest::newRow("text") << QByteArray("RIFF, or so it says\n") << "it is not a WAV file";
-    QTest::newRow("ADPCM encoding")
-        << withEncoding(playableFile(), 2) << "its encoding is not supported (format 2, 16 bits)";
-    QTest::newRow("no sound at all") << withDataBytes(playableFile(), 0) << "it holds no sound";
+                                  << QByteArray() << "it is not a WAV file";
+    QTest::newRow("text") << QByteArray("RIFF, or so it says\n") << QByteArray()
+                          << "it is not a WAV file";
+    QTest::newRow("ADPCM encoding") << withEncoding(playableFile(), 2) << QByteArray()
+                                    << "its encoding is not supported (format 2, 16 bits)";
+    QTest::newRow("no sound at all")
+        << withDataBytes(playableFile(), 0) << QByteArray() << "it holds no sound";
+    // The game never starts a server of its own, and this one cannot be there.
+    QTest::newRow("no sound server")
+        << playableFile() << QByteArray("unix:/nonexistent/pugnaro-test/native")
+        << "no sound server (Connection refused)";
 }
 
-void TestSoundPlayer::unusableFileSilencesOnce()
+// A player that cannot play says why once, however often it is punched before and after.
+void TestSoundPlayer::unusableSoundSilencesOnce()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QByteArray, server);
     QFETCH(QString, reason);
 
+    std::optional<ScopedEnvironment> pointed;
+    if (!server.isNull())
+        pointed.emplace("PULSE_SERVER", server);
     const SoundFile file(content);
-    SoundThread thread;
-    SoundPlayer player(thread, file.path());
-    QSignalSpy silenced(&player, &SoundPlayer::silenced);
-    expectSilenceReported(file.path(), reason);
-    punch(player, 2);
-    QVERIFY(silenced.wait(5000));
-    QTest::qWait(100); // time for a second report, which must not come
-    QCOMPARE(silenced.size(), 1);
-    QCOMPARE(silenced.first().first().toString(), reason);
-}
-
-void TestSoundPlayer::noSoundServerSilencesOnce()
-{
-    // The game never starts a server of its own, and this one cannot be there.
-    const ScopedEnvironment nowhere("PULSE_SERVER", "unix:/nonexistent/pugnaro-test/native");
-
-    const SoundFile file(playableFile());
-    const QString reason = QStringLiteral("no sound server (Connection refused)");
     SoundThread thread;
     SoundPlayer player(thread, file.path());
     QSignalSpy silenced(&player, &SoundPlayer::silenced);
