@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "making.h"
+#include "target_pictures.h"
 
 #include "face_finder.h"
 

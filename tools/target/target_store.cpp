@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "target_maker.h"
+#include "target_store.h"
 
 #include "cartoon.h"
 #include "game_files.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "target_maker.h"
+#include "target_store.h"
 
 #include <QRectF>
 #include <QString>
