@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_dialog.h"
 
+#include "photo_reader.h"
 #include "target_pictures.h"
 #include "target_store.h"
 

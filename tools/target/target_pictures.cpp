@@ -1,66 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_pictures.h"
 
-#include "face_finder.h"
+#include "face_choice.h"
 
-#include <QStringList>
+#include <algorithm>
 
 namespace target {
+namespace {
+
+// The icon shows a little more than the face box, as the game's own icon shows the head.
+constexpr qreal kIconMargin = 1.3;
+
+} // namespace
+
+Pictures drawPictures(const Fitted &fitted)
+{
+    Pictures pictures;
+    pictures.intact = fitted.frame;
+    for (std::size_t band = 1; band <= pictures.bands.size(); ++band)
+        pictures.bands[band - 1] =
+            cartoon::damaged(fitted.frame, fitted.face, static_cast<int>(band));
+    // The face with its first slap, as the game's own icon shows the singer.
+    const QRectF box = fitted.face.box;
+    const qreal side = std::max(box.width(), box.height()) * kIconMargin;
+    QRectF square(0, 0, side, side);
+    square.moveCenter(box.center());
+    const QRect crop = square.toAlignedRect().intersected(pictures.bands[0].rect());
+    const int cropSide = std::min(crop.width(), crop.height());
+    pictures.icon =
+        pictures.bands[0]
+            .copy(QRect(crop.center() - QPoint(cropSide / 2, cropSide / 2),
+                        QSize(cropSide, cropSide)))
+            .scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pictures;
+}
 
 std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF> &face,
                                  QString *error)
 {
-    const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
-    if (!finder)
+    const std::optional<FaceChoice> choice = chooseFace(photo, face, error);
+    if (!choice)
         return std::nullopt;
-    const std::optional<QRectF> box = face ? face : finder->findFace(photo);
     Made made;
-    cartoon::FaceGeometry geometry;
-    if (!box) {
-        geometry = upperMiddle(photo.size());
-        made.faceNote = QStringLiteral("no face found: using the upper middle of the photo");
-    } else {
-        geometry = cartoon::faceWithUsualEyes(*box);
-        const auto eyes = finder->findEyes(photo, *box);
-        if (eyes) {
-            geometry.eyeLeft = eyes->first;
-            geometry.eyeRight = eyes->second;
-        }
-        const QRect shown = box->toRect();
-        made.faceNote = QStringLiteral("face %1 at %2,%3 %4x%5, %6")
-                            .arg(face ? QStringLiteral("given") : QStringLiteral("found"))
-                            .arg(shown.x())
-                            .arg(shown.y())
-                            .arg(shown.width())
-                            .arg(shown.height())
-                            .arg(eyes ? QStringLiteral("eyes found")
-                                      : QStringLiteral("eyes not found: put where eyes usually "
-                                                       "are"));
-    }
-    made.pictures = drawPictures(fitToFrame(photo, geometry));
+    made.faceNote = choice->note;
+    made.pictures = drawPictures(fitToFrame(photo, choice->face));
     return made;
-}
-
-std::optional<QRectF> parseFaceBox(const QString &text, QSize photo, QString *error)
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    int values[4] = {};
-    bool ok = parts.size() == 4;
-    for (int i = 0; ok && i < 4; ++i)
-        values[i] = parts[i].trimmed().toInt(&ok);
-    if (!ok) {
-        *error = QStringLiteral("--face takes X,Y,W,H in whole pixels, not \"%1\"").arg(text);
-        return std::nullopt;
-    }
-    const QRect box(values[0], values[1], values[2], values[3]);
-    if (box.width() <= 0 || box.height() <= 0 || !QRect(QPoint(), photo).contains(box)) {
-        *error = QStringLiteral("the face box %1 is not inside the %2 x %3 photo")
-                     .arg(text)
-                     .arg(photo.width())
-                     .arg(photo.height());
-        return std::nullopt;
-    }
-    return QRectF(box);
 }
 
 } // namespace target
