@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cartoon.h"
+#include "game_files.h"
 
 #include <QImage>
 #include <QSize>
@@ -10,7 +11,7 @@
 namespace target {
 
 // The game's picture frame, which the built-in portrait fills.
-inline constexpr QSize kFrame{250, 341};
+inline constexpr QSize kFrame{files::kFrameWidth, files::kFrameHeight};
 
 // The photo scaled (never stretched) and cropped to the frame so that its face sits where the
 // portrait's does, its eyes on the singer's and its box as wide as his, as far as the photo

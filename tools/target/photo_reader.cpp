@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo_reader.h"
 
+#include "game_files.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -19,12 +21,12 @@ QImage readPhoto(const QString &path, QString *error)
         *error = QStringLiteral("cannot read %1 as a picture: %2").arg(path, reader.errorString());
         return {};
     }
-    if (size.isValid() && qint64(size.width()) * size.height() > kMostPixels) {
+    if (size.isValid() && qint64(size.width()) * size.height() > files::kLargestPicturePixels) {
         *error = QStringLiteral("%1 is %2 x %3 pixels, more than the %4 megapixels taken")
                      .arg(path)
                      .arg(size.width())
                      .arg(size.height())
-                     .arg(kMostPixels / 1'000'000);
+                     .arg(files::kLargestPicturePixels / 1'000'000);
         return {};
     }
     QImage photo = reader.read();

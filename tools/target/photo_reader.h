@@ -7,10 +7,8 @@
 // The photo a target is made from, read as the player sees it.
 namespace target {
 
-// Larger photos are refused before they are decoded: they would cost hundreds of megabytes.
-inline constexpr qint64 kMostPixels = 50'000'000;
-
-// The photo upright, as its EXIF orientation says; null with a reason when it cannot be read.
+// The photo upright, as its EXIF orientation says; null with a reason when it cannot be read or
+// has more pixels than the game takes in a picture (files::kLargestPicturePixels).
 QImage readPhoto(const QString &path, QString *error);
 
 } // namespace target
