@@ -3,6 +3,7 @@
 
 #include "cartoon.h"
 #include "game_files.h"
+#include "save_file.h"
 #include "sounds.h"
 #include "target_pictures.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -29,12 +29,6 @@ constexpr int kDigestDigits = 10;
 QString fromLatin1(const char *text)
 {
     return QString::fromLatin1(text);
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString desktopEscape(const QString &text)
@@ -214,8 +208,8 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
     for (std::size_t band = 0; band < pictures.bands.size(); ++band)
         jpeg(files::kBandPictures[band], pictures.bands[band]);
     ok = ok && pictures.icon.save(stage.filePath(fromLatin1(kIconFile)), "PNG");
-    ok = ok && writeBytes(stage.filePath(fromLatin1(files::kPunchSound)), sounds::punch());
-    ok = ok && writeBytes(stage.filePath(fromLatin1(files::kHealingSound)), sounds::healing());
+    ok = ok && saveFile(stage.filePath(fromLatin1(files::kPunchSound)), sounds::punch());
+    ok = ok && saveFile(stage.filePath(fromLatin1(files::kHealingSound)), sounds::healing());
     if (!ok) {
         *error = QStringLiteral("cannot write the target's files in %1").arg(targets.path());
         return false;
@@ -243,7 +237,7 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
             }
         }
     }
-    if (!writeBytes(entry, desktopEntryText(name.trimmed(), destination).toUtf8())) {
+    if (!saveFile(entry, desktopEntryText(name.trimmed(), destination).toUtf8())) {
         *error = QStringLiteral("cannot write the menu entry %1").arg(entry);
         if (!existed)
             QDir(destination).removeRecursively(); // all of it was made just now
