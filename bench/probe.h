@@ -3,8 +3,8 @@
 
 #include <QStringList>
 
-// A command from the benchmark on standard input, as its words; probe_sound.cpp, where linked,
-// takes the ones about sound.
+// A command from the benchmark on standard input, as its words; probe_punch_sound.cpp, where
+// linked, takes the ones about sound.
 using ProbeCommandHandler = bool (*)(const QStringList &words);
 void setProbeCommandHandler(ProbeCommandHandler handler);
 

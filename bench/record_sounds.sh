@@ -35,13 +35,13 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-probe=build/bench/sound_probe
+player=build/bench/drive_sound_player
 files=(build/wav/cricca.wav build/wav/Notify.wav)
 for format in u8 s16 s24 s32 f32; do
     for channels in 1 2; do
         for file_rate in 22050 48000; do
             file="$work/sine-$format-$channels-$file_rate.wav"
-            "$probe" make "$format" "$channels" "$file_rate" 0.5 "$file"
+            "$player" make "$format" "$channels" "$file_rate" 0.5 "$file"
             files+=("$file")
         done
     done
@@ -50,10 +50,10 @@ done
 # Each sound once, then the punch re-triggered 8 times, 150 ms apart; 400 ms of silence between.
 plays=()
 for file in "${files[@]}"; do
-    "$probe" play "$file" 1 10 300 900 >/dev/null
+    "$player" play "$file" 1 10 300 900 >/dev/null
     plays+=("$file")
 done
-"$probe" play build/wav/cricca.wav 8 150 300 700 >/dev/null
+"$player" play build/wav/cricca.wav 8 150 300 700 >/dev/null
 sleep 0.3
 kill "$pulse_pid"
 wait "$pulse_pid" 2>/dev/null || true

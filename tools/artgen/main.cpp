@@ -4,6 +4,7 @@
 
 #include "cartoon.h"
 #include "game_files.h"
+#include "save_file.h"
 #include "sounds.h"
 
 #include <QBuffer>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -20,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 // Empty where the file cannot be read.
 QByteArray readFile(const QString &path)
@@ -116,7 +110,7 @@ int main(int argc, char *argv[])
     const auto write = [&](const QString &path, const QByteArray &bytes) {
         if (!bytes.isEmpty() && readFile(path) == bytes)
             return;
-        if (bytes.isEmpty() || !writeFile(path, bytes)) {
+        if (bytes.isEmpty() || !saveFile(path, bytes)) {
             err << "artgen: cannot write " << path << '\n';
             ok = false;
         }

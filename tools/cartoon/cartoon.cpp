@@ -7,7 +7,8 @@
 #include "palette.h"
 #include "singer.h"
 
-// The built-in pictures' sizes, which are their boxes' sizes in the windows.
+// The target's frame, and the built-in pictures' sizes, which are their boxes' sizes in the
+// windows.
 #include "game_files.h"
 
 #include <QFont>
@@ -42,10 +43,10 @@ void prepare(QPainter &p)
 QImage target(int band, int scale)
 {
     const Look look = lookForBand(qBound(0, band, 5));
-    QImage img = newImage(250, 341, QImage::Format_RGB32, scale);
+    QImage img = newImage(files::kFrameWidth, files::kFrameHeight, QImage::Format_RGB32, scale);
     QPainter p(&img);
     prepare(p);
-    drawBackdrop(p, QRectF(0, 0, 250, 341));
+    drawBackdrop(p, QRectF(0, 0, files::kFrameWidth, files::kFrameHeight));
     if (look.dizzy)
         drawDizzyOrbit(p, false, look.line);
     drawNeck(p, look.line);

@@ -13,7 +13,8 @@ namespace cartoon {
 // The JPEG quality every picture of the game is saved at, built-in or made from a photo.
 inline constexpr int kJpegQuality = 92;
 
-// The target: head-and-shoulders portrait of a rock/pop singer, 250 x 341, opaque.
+// The target: head-and-shoulders portrait of a rock/pop singer, filling the frame
+// (files::kFrameWidth x files::kFrameHeight), opaque.
 // band 0 = intact (smug grin). Bands 1..5 = the same face with growing damage:
 //  1: red hand-print on one cheek, slight wince
 //  2: plus a black eye

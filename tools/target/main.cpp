@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pugnaro-target: makes a target for the game from any photo. With no arguments, as started
 // from a desktop, it asks for the photo and the name in dialogs.
-#include "making.h"
+#include "face_choice.h"
+#include "photo_reader.h"
 #include "target_dialog.h"
-#include "target_maker.h"
+#include "target_pictures.h"
+#include "target_store.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_dialog.h"
 
-#include "making.h"
-#include "target_maker.h"
+#include "photo_reader.h"
+#include "target_pictures.h"
+#include "target_store.h"
 
 #include <QApplication>
 #include <QByteArrayList>

@@ -1,54 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cartoon.h"
-
-#include <QImage>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 
-// A photo made into a target the game can punch, and the targets folder they live in.
+// The targets folder the player's targets live in, each with its menu entry.
 namespace target {
 
-// The game's picture frame, which the built-in portrait fills.
-inline constexpr QSize kFrame{250, 341};
-// Larger photos are refused before they are decoded: they would cost hundreds of megabytes.
-inline constexpr qint64 kMostPixels = 50'000'000;
-inline constexpr int kIconSide = 128;
-inline constexpr char kIconFile[] = "icon.png";
+struct Pictures;
 
-// The photo upright, as its EXIF orientation says; null with a reason when it cannot be read.
-QImage readPhoto(const QString &path, QString *error);
+inline constexpr char kIconFile[] = "icon.png";
 
 // A name for a folder made of the name's Latin letters and digits, lower case, words joined by
 // '-' (or "t-" and a digest, for a name in another script); empty with a reason when the name
 // cannot make a safe one.
 QString slugFor(const QString &name, QString *error);
-
-// Where the face is assumed when none is found: the upper middle, as a portrait would have it.
-cartoon::FaceGeometry upperMiddle(QSize photo);
-
-// The photo scaled (never stretched) and cropped to the frame so that its face sits where the
-// portrait's does, its eyes on the singer's and its box as wide as his, as far as the photo
-// reaches; and its face in the frame.
-struct Fitted
-{
-    QImage frame;
-    cartoon::FaceGeometry face;
-};
-Fitted fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face);
-
-struct Pictures
-{
-    QImage intact;
-    std::array<QImage, 5> bands;
-    QImage icon;
-};
-Pictures drawPictures(const Fitted &fitted);
 
 // The player's targets: $XDG_DATA_HOME/pugnaro/targets/SLUG, each with a desktop entry in
 // $XDG_DATA_HOME/applications.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "target_maker.h"
+#include "target_store.h"
 
 #include "cartoon.h"
 #include "game_files.h"
+#include "save_file.h"
 #include "sounds.h"
+#include "target_pictures.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -11,36 +13,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
-#include <cmath>
 
 namespace target {
 namespace {
 
-// The icon shows a little more than the face box, as the game's own icon shows the head.
-constexpr qreal kIconMargin = 1.3;
-// How far down the spare height of a photo its assumed face sits: heads are high in portraits.
-constexpr qreal kUpperMiddle = 0.25;
 constexpr char kEntryNamePrefix[] = "Punch ";
 constexpr int kDigestDigits = 10;
 
 QString fromLatin1(const char *text)
 {
     return QString::fromLatin1(text);
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString desktopEscape(const QString &text)
@@ -104,33 +92,6 @@ QString entryName(const QString &entryPath, const QString &slug)
 
 } // namespace
 
-QImage readPhoto(const QString &path, QString *error)
-{
-    if (QFileInfo(path).isDir()) {
-        *error = QStringLiteral("%1 is a folder, not a picture").arg(path);
-        return {};
-    }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!reader.canRead()) {
-        *error = QStringLiteral("cannot read %1 as a picture: %2").arg(path, reader.errorString());
-        return {};
-    }
-    if (size.isValid() && qint64(size.width()) * size.height() > kMostPixels) {
-        *error = QStringLiteral("%1 is %2 x %3 pixels, more than the %4 megapixels taken")
-                     .arg(path)
-                     .arg(size.width())
-                     .arg(size.height())
-                     .arg(kMostPixels / 1'000'000);
-        return {};
-    }
-    QImage photo = reader.read();
-    if (photo.isNull())
-        *error = QStringLiteral("cannot read %1 as a picture: %2").arg(path, reader.errorString());
-    return photo.convertToFormat(QImage::Format_RGB32);
-}
-
 QString slugFor(const QString &name, QString *error)
 {
     const QString trimmed = name.trimmed();
@@ -176,72 +137,6 @@ QString slugFor(const QString &name, QString *error)
         *error = QStringLiteral("the name \"%1\" has no letters or digits to name a folder by")
                      .arg(name);
     return slug;
-}
-
-cartoon::FaceGeometry upperMiddle(QSize photo)
-{
-    const qreal frameAspect = qreal(kFrame.width()) / kFrame.height();
-    const qreal cropWidth = std::min<qreal>(photo.width(), photo.height() * frameAspect);
-    const qreal cropHeight = cropWidth / frameAspect;
-    const QPointF cropOrigin((photo.width() - cropWidth) / 2,
-                             (photo.height() - cropHeight) * kUpperMiddle);
-    const qreal scale = cropWidth / kFrame.width();
-    const QRectF spot = cartoon::portraitFace().box;
-    return cartoon::faceWithUsualEyes(
-        QRectF(cropOrigin + spot.topLeft() * scale, spot.size() * scale));
-}
-
-Fitted fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face)
-{
-    const cartoon::FaceGeometry spot = cartoon::portraitFace();
-    const qreal cover =
-        std::max(qreal(kFrame.width()) / photo.width(), qreal(kFrame.height()) / photo.height());
-    const qreal scale = std::max(spot.box.width() / face.box.width(), cover);
-    const QSize scaledSize(std::max(kFrame.width(), qRound(photo.width() * scale)),
-                           std::max(kFrame.height(), qRound(photo.height() * scale)));
-    const qreal sx = qreal(scaledSize.width()) / photo.width();
-    const qreal sy = qreal(scaledSize.height()) / photo.height();
-    // The eyes onto the singer's, where the damage is drawn round them, but never so far that
-    // the photo leaves a gap.
-    const QPointF eyes = (face.eyeLeft + face.eyeRight) / 2;
-    const QPointF wanted =
-        (spot.eyeLeft + spot.eyeRight) / 2 - QPointF(eyes.x() * sx, eyes.y() * sy);
-    const QPoint offset(
-        qRound(std::clamp<qreal>(wanted.x(), kFrame.width() - scaledSize.width(), 0)),
-        qRound(std::clamp<qreal>(wanted.y(), kFrame.height() - scaledSize.height(), 0)));
-    Fitted fitted;
-    fitted.frame = QImage(kFrame, QImage::Format_RGB32);
-    QPainter p(&fitted.frame);
-    p.drawImage(offset, photo.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    p.end();
-    const auto map = [&](QPointF point) {
-        return QPointF(point.x() * sx, point.y() * sy) + offset;
-    };
-    fitted.face = {QRectF(map(face.box.topLeft()), map(face.box.bottomRight())), map(face.eyeLeft),
-                   map(face.eyeRight)};
-    return fitted;
-}
-
-Pictures drawPictures(const Fitted &fitted)
-{
-    Pictures pictures;
-    pictures.intact = fitted.frame;
-    for (std::size_t band = 1; band <= pictures.bands.size(); ++band)
-        pictures.bands[band - 1] =
-            cartoon::damaged(fitted.frame, fitted.face, static_cast<int>(band));
-    // The face with its first slap, as the game's own icon shows the singer.
-    const QRectF box = fitted.face.box;
-    const qreal side = std::max(box.width(), box.height()) * kIconMargin;
-    QRectF square(0, 0, side, side);
-    square.moveCenter(box.center());
-    const QRect crop = square.toAlignedRect().intersected(pictures.bands[0].rect());
-    const int cropSide = std::min(crop.width(), crop.height());
-    pictures.icon =
-        pictures.bands[0]
-            .copy(QRect(crop.center() - QPoint(cropSide / 2, cropSide / 2),
-                        QSize(cropSide, cropSide)))
-            .scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return pictures;
 }
 
 std::optional<Store> Store::find(QString *error)
@@ -313,8 +208,8 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
     for (std::size_t band = 0; band < pictures.bands.size(); ++band)
         jpeg(files::kBandPictures[band], pictures.bands[band]);
     ok = ok && pictures.icon.save(stage.filePath(fromLatin1(kIconFile)), "PNG");
-    ok = ok && writeBytes(stage.filePath(fromLatin1(files::kPunchSound)), sounds::punch());
-    ok = ok && writeBytes(stage.filePath(fromLatin1(files::kHealingSound)), sounds::healing());
+    ok = ok && saveFile(stage.filePath(fromLatin1(files::kPunchSound)), sounds::punch());
+    ok = ok && saveFile(stage.filePath(fromLatin1(files::kHealingSound)), sounds::healing());
     if (!ok) {
         *error = QStringLiteral("cannot write the target's files in %1").arg(targets.path());
         return false;
@@ -342,7 +237,7 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
             }
         }
     }
-    if (!writeBytes(entry, desktopEntryText(name.trimmed(), destination).toUtf8())) {
+    if (!saveFile(entry, desktopEntryText(name.trimmed(), destination).toUtf8())) {
         *error = QStringLiteral("cannot write the menu entry %1").arg(entry);
         if (!existed)
             QDir(destination).removeRecursively(); // all of it was made just now

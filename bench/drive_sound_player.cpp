@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives one sound player as the window does, for bench/record_sounds.sh.
 //
-//   sound_probe make <u8|s16|s24|s32|f32> <channels> <rate> <seconds> <file>
+//   drive_sound_player make <u8|s16|s24|s32|f32> <channels> <rate> <seconds> <file>
 //       writes a sine, 440 Hz on the left (and in mono), 660 Hz on the right;
-//   sound_probe play <file> <pairs> <interval ms> <settle ms> <tail ms>
+//   drive_sound_player play <file> <pairs> <interval ms> <settle ms> <tail ms>
 //       opens the file, waits settle, gives rewind() then play() that many times, then waits
 //       tail; prints "pair <microseconds>" for the window thread's cost of each pair, then
 //       "pairs p50 <us> max <us>".
@@ -119,6 +119,6 @@ int main(int argc, char *argv[])
         return make(args);
     if (mode == QLatin1String("play") && args.size() == 5)
         return play(app, args);
-    std::fprintf(stderr, "usage: see the top of bench/sound_probe.cpp\n");
+    std::fprintf(stderr, "usage: see the top of bench/drive_sound_player.cpp\n");
     return 2;
 }

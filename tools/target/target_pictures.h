@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "fitting.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The six pictures of a target and its icon, drawn over a photo.
+namespace target {
+
+inline constexpr int kIconSide = 128;
+
+struct Pictures
+{
+    QImage intact;
+    std::array<QImage, 5> bands;
+    QImage icon;
+};
+// The frame as it is, then with the damage of each band drawn round its face, and the icon: that
+// face with its first slap.
+Pictures drawPictures(const Fitted &fitted);
+
+// From a photo to the six pictures of a target, the same for the command line and the dialogs.
+struct Made
+{
+    Pictures pictures;
+    QString faceNote; // one line on where the face was found, or that it was not
+};
+
+// face: set by hand, in the upright photo's pixels; otherwise searched for.
+std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF> &face,
+                                 QString *error);
+
+} // namespace target
