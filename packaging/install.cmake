@@ -71,7 +71,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY pugnaro)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What dpkg-shlibdeps cannot see: the layout was drawn for the metrics of the Liberation fonts.
+# What dpkg-shlibdeps cannot see: the windows are sized for the metrics of the Liberation fonts.
 # Qt's window system and JPEG plugins come with the libraries it does see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 if(PUGNARO_TARGET_TOOL)
