@@ -50,15 +50,21 @@ QByteArray validJpeg()
 }
 
 // A valid JPEG whose frame header claims 30000 x 30000 pixels.
-QByteArray hugeJpeg()
+// A valid JPEG whose header claims another size; its data is still that of a small picture.
+QByteArray jpegClaiming(quint16 width, quint16 height)
 {
     QByteArray bytes = validJpeg();
     const qsizetype frame = bytes.indexOf("\xFF\xC0");
     if (frame >= 0) {
-        qToBigEndian<quint16>(30000, bytes.data() + frame + 5);
-        qToBigEndian<quint16>(30000, bytes.data() + frame + 7);
+        qToBigEndian<quint16>(height, bytes.data() + frame + 5);
+        qToBigEndian<quint16>(width, bytes.data() + frame + 7);
     }
     return bytes;
+}
+
+QByteArray hugeJpeg()
+{
+    return jpegClaiming(30000, 30000);
 }
 
 // A smooth 7000 x 5000 photo: above the 128 MB that Qt decodes by default, within our cap.
@@ -184,6 +190,8 @@ private slots:
     void cleanupTestCase();
     void largestPicturesDecode_data();
     void largestPicturesDecode();
+    void tooLargeSaysBothSizes_data();
+    void tooLargeSaysBothSizes();
     void damagedSoundsLeaveTheGamePlaying();
     void noDataFoldersAtAll();
     void unreadableTargetFallsBackSilently_data();
@@ -348,6 +356,32 @@ void TestBadData::largestPicturesDecode()
     QVERIFY2(!shown.isNull(), qPrintable(reason));
     QCOMPARE(shown.size(), QSize(250, 341));
     QCOMPARE(shown.pixelColor(125, 170).rgb() & 0xF0F0F0, QColor(Qt::darkCyan).rgb() & 0xF0F0F0);
+}
+
+void TestBadData::tooLargeSaysBothSizes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("5000 pixels over the cap count as a megapixel more")
+        << 10001 << 5000 << "the picture is too large: 51 megapixels, at most 50";
+    QTest::newRow("far over the cap") << 30000 << 30000
+                                      << "the picture is too large: 900 megapixels, at most 50";
+}
+
+// The refusal names the picture's size rounded up, so that a picture just over the cap never
+// reads as within it.
+void TestBadData::tooLargeSaysBothSizes()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, reason);
+    QString said;
+    const QImage shown =
+        picture::decode(jpegClaiming(quint16(width), quint16(height)), QSize(250, 341), &said);
+    QVERIFY(shown.isNull());
+    QCOMPARE(said, reason);
 }
 
 void TestBadData::damagedSoundsLeaveTheGamePlaying()

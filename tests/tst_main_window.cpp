@@ -143,6 +143,8 @@ void TestMainWindow::startState()
     QCOMPARE(game.meter->maximum(), 10);
     QCOMPARE(game.meter->value(), 0);
     QCOMPARE(game.counter->interval(), 100);
+    QCOMPARE(game.sweepUp->interval(), 100);
+    QCOMPARE(game.sweepDown->interval(), 100);
     QVERIFY(!game.counter->isActive());
     QVERIFY(game.sweepUp->isActive());
     QVERIFY(!game.sweepDown->isActive());
@@ -417,6 +419,14 @@ void TestMainWindow::typedCryDoesNotCount()
     QCOMPARE(game.values().cry, cry);
     QCOMPARE(game.selector->count(), 4);
     QCOMPARE(game.selector->currentText(), QStringLiteral("Yaah!"));
+
+    // The typed text stays until the healing click puts the starting text back.
+    game.tickPower(1);
+    game.clickOn(game.power);
+    QCOMPARE(game.selector->currentText(), QStringLiteral("Yaah!"));
+    game.clickOn(game.healing);
+    QCOMPARE(game.selector->currentText(), QStringLiteral("Take This!"));
+    QCOMPARE(game.values().cry, 0);
 }
 
 void TestMainWindow::keyboardPickCounts()

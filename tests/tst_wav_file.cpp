@@ -210,6 +210,12 @@ void TestWavFile::readsWhatOtherProgramsWrite_data()
         << riff(format + chunk("fmt ", QByteArray(16, '\xff')) + data) << s16 << 1 << 100;
     QTest::newRow("data that ends in part of a frame is cut to whole frames")
         << riff(format + chunk("data", QByteArray(201, '\x11'))) << s16 << 1 << 100;
+    QTest::newRow("stereo data that ends in part of a frame is cut to whole frames")
+        << riff(chunk("fmt ", extensibleFormat(1, 2, 16, 16)) + chunk("data", QByteArray(402, 1)))
+        << s16 << 2 << 100;
+    QTest::newRow("24-bit stereo data that ends in part of a frame is cut to whole frames")
+        << riff(chunk("fmt ", extensibleFormat(1, 2, 24, 24)) + chunk("data", QByteArray(603, 1)))
+        << int(SampleFormat::Signed24) << 2 << 100;
     QTest::newRow("the last chunk's pad byte may be missing")
         << riff(format + chunk("data", QByteArray(201, '\x11'), false)) << s16 << 1 << 100;
     QTest::newRow("extensible integer samples")
