@@ -145,6 +145,16 @@ public:
     // The playback streams the server holds, or -1 when it cannot be asked.
     int streams() const
     {
+        const std::optional<QList<int>> ids = sinkInputs();
+        return ids ? int(ids->size()) : -1;
+    }
+    // The server's numbers of those streams, a new number for each new stream; none when it
+    // cannot be asked.
+    QList<int> streamIds() const { return sinkInputs().value_or(QList<int>()); }
+
+private:
+    std::optional<QList<int>> sinkInputs() const
+    {
         QProcess pactl;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address()));
@@ -153,16 +163,26 @@ public:
                                               QStringLiteral("sink-inputs")});
         if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit ||
             pactl.exitCode() != 0)
-            return -1;
-        return int(pactl.readAllStandardOutput().count('\n'));
+            return std::nullopt;
+        QList<int> ids;
+        const QList<QByteArray> lines = pactl.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines)
+            if (!line.isEmpty())
+                ids << line.left(line.indexOf('\t')).toInt();
+        return ids;
     }
 
-private:
     QTemporaryDir m_folder;
     QString m_socket;
     QString m_runtime;
     QProcess m_server;
 };
+
+bool hasSoundServer()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty();
+}
 
 } // namespace
 
@@ -174,6 +194,7 @@ private slots:
     void unusableSoundSilencesOnce_data();
     void unusableSoundSilencesOnce();
     void frozenServerKeepsNoStaleStreams();
+    void rewindStartsTheSoundAgain();
 };
 
 void TestSoundPlayer::unusableSoundSilencesOnce_data()
@@ -229,8 +250,7 @@ void TestSoundPlayer::unusableSoundSilencesOnce()
 
 void TestSoundPlayer::frozenServerKeepsNoStaleStreams()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+    if (!hasSoundServer())
         QSKIP("needs pulseaudio and pactl");
     PrivateSoundServer server;
     QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
@@ -260,6 +280,36 @@ void TestSoundPlayer::frozenServerKeepsNoStaleStreams()
     player.rewind();
     player.play();
     QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000);
+    QCOMPARE(silenced.size(), 0);
+}
+
+// A punch while the sound plays starts it again from its first sample: rewind() ends the stream
+// that plays, and play() makes a new one. A play() alone leaves the sound playing on.
+void TestSoundPlayer::rewindStartsTheSoundAgain()
+{
+    if (!hasSoundServer())
+        QSKIP("needs pulseaudio and pactl");
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
+    const ScopedEnvironment pointed("PULSE_SERVER", server.address());
+
+    // Far longer than the test: a stream that ends did so because it was rewound.
+    const SoundFile file(playableFile(20.0));
+    SoundThread thread;
+    SoundPlayer player(thread, file.path());
+    QSignalSpy silenced(&player, &SoundPlayer::silenced);
+    punch(player, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000);
+    const QList<int> first = server.streamIds();
+
+    player.rewind();
+    player.play();
+    QList<int> second;
+    QTRY_VERIFY_WITH_TIMEOUT((second = server.streamIds()).size() == 1 && second != first, 3000);
+
+    player.play();
+    QTest::qWait(300); // time for a new stream, which must not come
+    QCOMPARE(server.streamIds(), second);
     QCOMPARE(silenced.size(), 0);
 }
 
