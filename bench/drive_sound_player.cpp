@@ -7,12 +7,19 @@
 //       opens the file, waits settle, gives rewind() then play() that many times, then waits
 //       tail; prints "pair <microseconds>" for the window thread's cost of each pair, then
 //       "pairs p50 <us> max <us>".
+//   drive_sound_player bouts <punch file> <healing file> <healing ms>
+//       opens a player of each file, as the window does, then for each line "bout" on its input
+//       punches, and heals that many ms later, each a rewind() then play(); prints "punch <us>"
+//       and "healing <us>" for the window thread's cost of each pair, "silenced <file>: <reason>"
+//       each time a player says so, and any other line of its input as it is. Ends with its
+//       input.
 #include "sound_player.h"
 #include "wav_file.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
@@ -20,6 +27,8 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +117,59 @@ int play(QCoreApplication &app, const QStringList &args)
     return status;
 }
 
+// Prints the window thread's cost of one rewind() then play().
+void sound(const char *name, SoundPlayer &player)
+{
+    QElapsedTimer took;
+    took.start();
+    player.rewind();
+    player.play();
+    std::printf("%s %.1f\n", name, double(took.nsecsElapsed()) / 1000);
+    std::fflush(stdout);
+}
+
+int bouts(const QStringList &args)
+{
+    SoundThread thread;
+    SoundPlayer punch(thread, args[0]);
+    SoundPlayer healing(thread, args[1]);
+    const int healingAfter = args[2].toInt();
+    for (SoundPlayer *player : {&punch, &healing}) {
+        QObject::connect(player, &SoundPlayer::silenced, [player](const QString &reason) {
+            std::printf("silenced %s: %s\n", qUtf8Printable(player->file()),
+                        qUtf8Printable(reason));
+            std::fflush(stdout);
+        });
+    }
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray unread;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        unread.append(buffer, got);
+        for (qsizetype end; (end = unread.indexOf('\n')) >= 0;) {
+            const QByteArray line = unread.left(end);
+            unread.remove(0, end + 1);
+            if (line == "bout") {
+                sound("punch", punch);
+                QTimer::singleShot(healingAfter, &healing,
+                                   [&healing] { sound("healing", healing); });
+            } else {
+                std::printf("%s\n", line.constData());
+                std::fflush(stdout);
+            }
+        }
+    });
+    punch.open();
+    healing.open();
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -119,6 +181,8 @@ int main(int argc, char *argv[])
         return make(args);
     if (mode == QLatin1String("play") && args.size() == 5)
         return play(app, args);
+    if (mode == QLatin1String("bouts") && args.size() == 3)
+        return bouts(args);
     std::fprintf(stderr, "usage: see the top of bench/drive_sound_player.cpp\n");
     return 2;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Records what the sound players really send to a sound server, and prints figures: how much of
-# each sound is heard, where re-triggered sounds start, and the pitch and length of a sine in
-# every WAV format. Runs its own PulseAudio whose output is a pipe read into a file, clocked by
-# the system clock, so the recording keeps real time from its first sample.
+# each sound is heard, where re-triggered sounds start, the pitch and length of a sine in every
+# WAV format, and bouts before and after the server restarts. Runs its own PulseAudio whose
+# output is a pipe read into a file, clocked by the system clock, so the recording keeps real
+# time from its first sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,9 @@ rate=44100
 work=$(mktemp -d /tmp/pugnaro-record.XXXXXX)
 pulse_pid=
 cat_pid=
+driver_pid=
 cleanup() {
+    [[ -n $driver_pid ]] && kill "$driver_pid" 2>/dev/null
     [[ -n $pulse_pid ]] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
     [[ -n $cat_pid ]] && kill "$cat_pid" 2>/dev/null
     rm -rf "$work"
@@ -23,17 +26,34 @@ trap cleanup EXIT
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkfifo "$work/sink"
-cat "$work/sink" >"$work/recording.raw" &
-cat_pid=$!
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=file:"$work/pulse.log" \
-    --load="module-pipe-sink file=$work/sink format=s16le rate=$rate channels=2 use_system_clock_for_timing=yes" \
-    --load=module-native-protocol-unix &
-pulse_pid=$!
-for _ in $(seq 100); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.1
-done
+
+# Starts the server, its output recorded into the file named, on the socket it always has. Its
+# processes leave fd 3 alone, the players' input below, which must end when the script closes it.
+start_server() {
+    rm -f "$work/sink"
+    mkfifo "$work/sink"
+    cat "$work/sink" >"$1" 3>&- &
+    cat_pid=$!
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=file:"$1.log" \
+        --load="module-pipe-sink file=$work/sink format=s16le rate=$rate channels=2 use_system_clock_for_timing=yes" \
+        --load=module-native-protocol-unix 3>&- &
+    pulse_pid=$!
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+}
+
+# Ends it as a session ends its server, and closes its recording.
+stop_server() {
+    kill "$pulse_pid"
+    wait "$pulse_pid" 2>/dev/null || true
+    pulse_pid=
+    wait "$cat_pid" || true
+    cat_pid=
+}
+
+start_server "$work/recording.raw"
 
 player=build/bench/drive_sound_player
 files=(build/wav/cricca.wav build/wav/Notify.wav)
@@ -55,22 +75,51 @@ for file in "${files[@]}"; do
 done
 "$player" play build/wav/cricca.wav 8 150 300 700 >/dev/null
 sleep 0.3
-kill "$pulse_pid"
-wait "$pulse_pid" 2>/dev/null || true
-pulse_pid=
-wait "$cat_pid" || true
-cat_pid=
+stop_server
+
+# Bouts across a restart of the server, by one pair of players that lives through it, as the
+# game's own do: the punch, then the healing a second later. A bout before the restart, one while
+# no server is there, whose punch tries to reach it, then two once the server is back, the first
+# of them more than the wait between tries after that punch.
+start_server "$work/before.raw"
+mkfifo "$work/bouts"
+"$player" bouts build/wav/cricca.wav build/wav/Notify.wav 1000 <"$work/bouts" >"$work/bouts.log" &
+driver_pid=$!
+exec 3>"$work/bouts"
+sleep 0.5
+printf 'before\nbout\n' >&3
+sleep 3
+stop_server
+printf 'without a server\nbout\n' >&3
+sleep 2
+start_server "$work/after.raw"
+sleep 1.5
+printf 'after\nbout\n' >&3
+sleep 2.5
+printf 'bout\n' >&3
+sleep 2.5
+exec 3>&-
+wait "$driver_pid"
+driver_pid=
+stop_server
 
 # Debian's own Python, which the numpy package is for.
-/usr/bin/python3 - "$work/recording.raw" "$rate" "${plays[@]}" <<'PYTHON'
+/usr/bin/python3 - "$work/recording.raw" "$rate" "$work/before.raw" "$work/after.raw" \
+    "$work/bouts.log" "${plays[@]}" <<'PYTHON'
 import struct
 import sys
 
 import numpy as np
 
-recording_path, rate, *plays = sys.argv[1:]
+recording_path, rate, before_path, after_path, bouts_path, *plays = sys.argv[1:]
 rate = int(rate)
-recording = np.fromfile(recording_path, dtype="<i2").reshape(-1, 2).astype(np.float64) / 32768
+
+
+def read_recording(path):
+    return np.fromfile(path, dtype="<i2").reshape(-1, 2).astype(np.float64) / 32768
+
+
+recording = read_recording(recording_path)
 QUIET = 10 ** (-50 / 20)  # -50 dBFS
 GAP = int(0.2 * rate)  # silence that separates two plays
 
@@ -182,4 +231,37 @@ for number, at in enumerate(onsets, 1):
     previous = at
 if len(onsets) != 8:
     print(f"  only {len(onsets)} onsets found")
+
+print("\nserver restart: bouts of the punch, then the healing 1 s later, by the same two players:")
+punch_path, healing_path = plays[0], plays[1]
+log = open(bouts_path).read().split("\n")
+for name, path, bouts in (("before", before_path, 1), ("after", after_path, 2)):
+    heard = read_recording(path)
+    found = segments(heard)
+    print(f"  {name} the restart: {bouts} bout(s) played, {len(found)} sounds heard "
+          f"in {len(heard) / rate:.2f} s")
+    for number, (start, end) in enumerate(found):
+        sound_path = punch_path if number % 2 == 0 else healing_path
+        x, file_rate = read_wav(sound_path)
+        idx = loud(x)
+        file_ms = (idx[-1] + 1 - idx[0]) * 1000 / file_rate
+        heard_ms = (end - start) * 1000 / rate
+        head = heard[start:start + 256, 0]
+        difference = np.abs(head - x[idx[0]:idx[0] + len(head), 0]).max() * 32768
+        print(f"    {sound_path.split('/')[-1]:12} heard {heard_ms:6.1f} ms of {file_ms:6.1f} ms "
+              f"({100 * heard_ms / file_ms:5.1f} %), first 256 samples differ from the "
+              f"file's by at most {difference:.0f} LSB")
+phase = ""
+costs = {}
+for line in log:
+    word, _, rest = line.partition(" ")
+    if word in ("punch", "healing"):
+        costs.setdefault(phase, []).append(float(rest))
+    elif word == "silenced":
+        print(f"  said by a player: silenced {rest}")
+    elif line:
+        phase = line
+for phase, pairs in costs.items():
+    print(f"  {phase}: rewind()+play() on the window's thread, "
+          f"{', '.join(f'{pair:.1f}' for pair in pairs)} us")
 PYTHON

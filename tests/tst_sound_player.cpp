@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_player.h"
 
+#include "sound_output.h"
 #include "wav_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +91,23 @@ void punch(SoundPlayer &player, int times)
     }
 }
 
+// Punches again and again, every interval, for as long as the guard lives.
+class Punching
+{
+public:
+    Punching(SoundPlayer &player, int intervalMs)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &player, [&player] {
+            player.rewind();
+            player.play();
+        });
+        m_timer.start(intervalMs);
+    }
+
+private:
+    QTimer m_timer;
+};
+
 // Sets an environment variable for the life of the guard.
 class ScopedEnvironment
 {
@@ -106,11 +132,17 @@ private:
     QByteArray m_previous;
 };
 
-// A private sound server with a silent output, its socket in a folder of its own.
+// A private sound server with a silent output, its socket in a folder of its own. Stopped and
+// started again, it comes back on the same socket, as a desktop's server does.
 class PrivateSoundServer
 {
 public:
-    PrivateSoundServer()
+    enum class Start
+    {
+        Now,
+        Later
+    };
+    explicit PrivateSoundServer(Start start = Start::Now)
         : m_socket(QDir(m_folder.path()).filePath(QStringLiteral("native"))),
           m_runtime(QDir(m_folder.path()).filePath(QStringLiteral("runtime")))
     {
@@ -120,23 +152,33 @@ public:
         environment.insert(QStringLiteral("HOME"), m_folder.path());
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (start == Start::Now)
+            this->start();
+    }
+    ~PrivateSoundServer() { stop(); }
+    PrivateSoundServer(const PrivateSoundServer &) = delete;
+    PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
+
+    void start()
+    {
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
                         QStringLiteral("--load=module-null-sink"),
                         QStringLiteral("--load=module-native-protocol-unix socket=") + m_socket});
     }
-    ~PrivateSoundServer()
+    // Ends it as a session ends its server, and waits until it is gone.
+    void stop()
     {
         if (m_server.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(m_server.processId()), SIGCONT);
         m_server.terminate();
-        if (!m_server.waitForFinished(5000))
+        if (!m_server.waitForFinished(5000)) {
             m_server.kill();
+            m_server.waitForFinished(5000);
+        }
     }
-    PrivateSoundServer(const PrivateSoundServer &) = delete;
-    PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
 
     QByteArray address() const { return "unix:" + QFile::encodeName(m_socket); }
     bool isUp() const { return streams() >= 0; }
@@ -144,6 +186,16 @@ public:
 
     // The playback streams the server holds, or -1 when it cannot be asked.
     int streams() const
+    {
+        const std::optional<QList<int>> ids = sinkInputs();
+        return ids ? int(ids->size()) : -1;
+    }
+    // The server's numbers of those streams, a new number for each new stream; none when it
+    // cannot be asked.
+    QList<int> streamIds() const { return sinkInputs().value_or(QList<int>()); }
+
+private:
+    std::optional<QList<int>> sinkInputs() const
     {
         QProcess pactl;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -153,16 +205,74 @@ public:
                                               QStringLiteral("sink-inputs")});
         if (!pactl.waitForFinished(5000) || pactl.exitStatus() != QProcess::NormalExit ||
             pactl.exitCode() != 0)
-            return -1;
-        return int(pactl.readAllStandardOutput().count('\n'));
+            return std::nullopt;
+        QList<int> ids;
+        const QList<QByteArray> lines = pactl.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines)
+            if (!line.isEmpty())
+                ids << line.left(line.indexOf('\t')).toInt();
+        return ids;
     }
 
-private:
     QTemporaryDir m_folder;
     QString m_socket;
     QString m_runtime;
     QProcess m_server;
 };
+
+// A socket where a sound server would be, that takes each connection and hangs up at once, as a
+// server that turns the game away does; it counts the connections, each one try of the game's.
+class HangingUpSocket
+{
+public:
+    HangingUpSocket() : m_path(QDir(m_folder.path()).filePath(QStringLiteral("native")))
+    {
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(m_path);
+        QVERIFY(m_socket >= 0 && std::size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        QVERIFY(::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) ==
+                0);
+        QVERIFY(::listen(m_socket, 64) == 0);
+        m_notifier = std::make_unique<QSocketNotifier>(m_socket, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            for (int connection;
+                 (connection = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                ::close(connection);
+                ++m_connections;
+            }
+        });
+    }
+    ~HangingUpSocket()
+    {
+        m_notifier.reset();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    HangingUpSocket(const HangingUpSocket &) = delete;
+    HangingUpSocket &operator=(const HangingUpSocket &) = delete;
+
+    QByteArray address() const { return "unix:" + QFile::encodeName(m_path); }
+    int connections() const { return m_connections; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+    int m_socket = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_connections = 0;
+};
+
+bool hasSoundServer()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty();
+}
+
+const QString kServerWentAway =
+    QStringLiteral("the sound server went away (Connection terminated)");
 
 } // namespace
 
@@ -174,6 +284,10 @@ private slots:
     void unusableSoundSilencesOnce_data();
     void unusableSoundSilencesOnce();
     void frozenServerKeepsNoStaleStreams();
+    void rewindStartsTheSoundAgain();
+    void serverFoundAgain_data();
+    void serverFoundAgain();
+    void absentServerTriedAtIntervals();
 };
 
 void TestSoundPlayer::unusableSoundSilencesOnce_data()
@@ -229,8 +343,7 @@ void TestSoundPlayer::unusableSoundSilencesOnce()
 
 void TestSoundPlayer::frozenServerKeepsNoStaleStreams()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+    if (!hasSoundServer())
         QSKIP("needs pulseaudio and pactl");
     PrivateSoundServer server;
     QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
@@ -261,6 +374,133 @@ void TestSoundPlayer::frozenServerKeepsNoStaleStreams()
     player.play();
     QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000);
     QCOMPARE(silenced.size(), 0);
+}
+
+// A punch while the sound plays starts it again from its first sample: rewind() ends the stream
+// that plays, and play() makes a new one. A play() alone leaves the sound playing on.
+void TestSoundPlayer::rewindStartsTheSoundAgain()
+{
+    if (!hasSoundServer())
+        QSKIP("needs pulseaudio and pactl");
+    PrivateSoundServer server;
+    QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
+    const ScopedEnvironment pointed("PULSE_SERVER", server.address());
+
+    // Far longer than the test: a stream that ends did so because it was rewound.
+    const SoundFile file(playableFile(20.0));
+    SoundThread thread;
+    SoundPlayer player(thread, file.path());
+    QSignalSpy silenced(&player, &SoundPlayer::silenced);
+    punch(player, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000);
+    const QList<int> first = server.streamIds();
+
+    player.rewind();
+    player.play();
+    QList<int> second;
+    QTRY_VERIFY_WITH_TIMEOUT((second = server.streamIds()).size() == 1 && second != first, 3000);
+
+    player.play();
+    QTest::qWait(300); // time for a new stream, which must not come
+    QCOMPARE(server.streamIds(), second);
+    QCOMPARE(silenced.size(), 0);
+}
+
+void TestSoundPlayer::serverFoundAgain_data()
+{
+    QTest::addColumn<bool>("upAtOpen");
+    QTest::addColumn<QString>("reason"); // why the first silence
+
+    QTest::newRow("a restarted server is found again") << true << kServerWentAway;
+    QTest::newRow("a server started after the game is found")
+        << false << QStringLiteral("no sound server (Connection refused)");
+}
+
+// Sound comes back by itself once a server is there again: a later punch finds it. The silence
+// is said once, however many punches and tries it lasts, and said again when the server goes
+// once more.
+void TestSoundPlayer::serverFoundAgain()
+{
+    QFETCH(bool, upAtOpen);
+    QFETCH(QString, reason);
+    if (!hasSoundServer())
+        QSKIP("needs pulseaudio and pactl");
+
+    PrivateSoundServer server(upAtOpen ? PrivateSoundServer::Start::Now
+                                       : PrivateSoundServer::Start::Later);
+    if (upAtOpen)
+        QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
+    const ScopedEnvironment pointed("PULSE_SERVER", server.address());
+    const SoundFile file(playableFile(20.0));
+    SoundThread thread;
+    SoundPlayer player(thread, file.path());
+    QSignalSpy silenced(&player, &SoundPlayer::silenced);
+    expectSilenceReported(file.path(), reason);
+    punch(player, 1);
+    if (upAtOpen) {
+        QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000);
+        server.stop();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(silenced.size(), 1, 5000);
+    QCOMPARE(silenced.first().first().toString(), reason);
+
+    // Punched while there is no server, long enough for a try to find it: nothing more is said.
+    {
+        const Punching punching(player, 100);
+        QTest::qWait((kReconnectSeconds + 1) * 1000);
+    }
+    QCOMPARE(silenced.size(), 1);
+
+    server.start();
+    QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
+    {
+        // Heard within one wait between tries.
+        const Punching punching(player, 250);
+        QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, (kReconnectSeconds + 3) * 1000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 2000); // the last punch plays on
+    const QList<int> found = server.streamIds();
+    QCOMPARE(found.size(), 1);
+    // And so is the next punch, from the start.
+    player.rewind();
+    player.play();
+    QList<int> next;
+    QTRY_VERIFY_WITH_TIMEOUT((next = server.streamIds()).size() == 1 && next != found, 3000);
+    QCOMPARE(silenced.size(), 1);
+
+    expectSilenceReported(file.path(), kServerWentAway);
+    server.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(silenced.size(), 2, 5000);
+    QCOMPARE(silenced.last().first().toString(), kServerWentAway);
+}
+
+// A server that turns the game away is tried again on later punches, but no more than once in
+// each wait between tries, and the silence is said once for all of them.
+void TestSoundPlayer::absentServerTriedAtIntervals()
+{
+    HangingUpSocket socket;
+    const ScopedEnvironment pointed("PULSE_SERVER", socket.address());
+    const SoundFile file(playableFile());
+    SoundThread thread;
+    SoundPlayer player(thread, file.path());
+    QSignalSpy silenced(&player, &SoundPlayer::silenced);
+    expectSilenceReported(file.path(), QStringLiteral("no sound server (Connection terminated)"));
+
+    // Punched every 20 ms for more than two waits: without the wait, hundreds of tries.
+    QElapsedTimer clock;
+    clock.start();
+    player.open();
+    {
+        const Punching punching(player, 20);
+        QTest::qWait((2 * kReconnectSeconds + 1) * 1000);
+    }
+    QTest::qWait(200); // the last punches played and their connection taken
+    // One try at the open, and at most one more after each whole wait since.
+    const qint64 mostTries = clock.elapsed() / (kReconnectSeconds * 1000) + 1;
+    const QByteArray tries = QByteArray::number(socket.connections());
+    QVERIFY2(socket.connections() >= 2, tries.constData());
+    QVERIFY2(socket.connections() <= mostTries, tries.constData());
+    QCOMPARE(silenced.size(), 1);
 }
 
 QTEST_MAIN(TestSoundPlayer)

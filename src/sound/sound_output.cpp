@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,11 @@ using Clock = std::chrono::steady_clock;
 // A play that waited longer than this for the server would sound late, over a later punch: it
 // is dropped instead.
 constexpr auto kStalePlay = std::chrono::milliseconds(200);
+
+// A server that went away, or was not there, is tried again by a later play, and no sooner than
+// this after the last try: a game punched while the server is down does not knock on it at every
+// punch, and one nobody punches costs nothing.
+constexpr auto kReconnectEvery = std::chrono::seconds(kReconnectSeconds);
 
 // The samples belong to the caller for the output's whole life, so the server's buffers may
 // point into them rather than copy them.
@@ -72,16 +78,7 @@ public:
             return;
         {
             Lock lock(m_loop);
-            for (Voice &voice : m_voices)
-                release(voice);
-            m_voices.clear();
-            if (m_context) {
-                pa_context_set_state_callback(m_context, nullptr, nullptr);
-                // Closes the socket without waiting for the server, which may be frozen: the
-                // server drops every stream of a connection that closes.
-                pa_context_disconnect(m_context);
-                pa_context_unref(m_context);
-            }
+            forgetConnection();
         }
         // The loop's thread only ever waits in poll(), so it ends at once whatever the server.
         if (m_started)
@@ -92,36 +89,22 @@ public:
     PulseOutput(const PulseOutput &) = delete;
     PulseOutput &operator=(const PulseOutput &) = delete;
 
-    // Connects in the background; false after telling the listener why not.
+    // Connects in the background; false after telling the listener why it never can. No server
+    // is not such a reason: a later play looks for it again.
     bool start()
     {
         if (!pa_sample_spec_valid(&m_spec)) {
-            tell("the sound server cannot take its format");
+            fail("the sound server cannot take its format");
             return false;
         }
         m_loop = pa_threaded_mainloop_new();
-        if (!m_loop) {
-            tell("the sound system cannot start");
-            return false;
-        }
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), m_application.c_str());
-        if (!m_context) {
-            tell("the sound system cannot start");
-            return false;
-        }
-        pa_context_set_state_callback(m_context, contextChanged, this);
-        // A game that finds no server stays silent rather than start one of its own.
-        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            m_dead = true;
-            tell("no sound server", pa_context_errno(m_context));
-            return false;
-        }
-        if (pa_threaded_mainloop_start(m_loop) < 0) {
-            tell("the sound system cannot start");
+        if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
+            fail("the sound system cannot start");
             return false;
         }
         m_started = true;
-        return true;
+        Lock lock(m_loop);
+        return connect();
     }
 
     void rewind() override
@@ -137,9 +120,18 @@ public:
     {
         Lock lock(m_loop);
         reap();
-        if (m_dead || m_current)
+        if (m_failed || m_current)
             return;
         const Clock::time_point now = Clock::now();
+        if (m_dead) {
+            if (now - m_lastTry < kReconnectEvery)
+                return;
+            // The socket connects or fails without waiting, and the server's answer comes on
+            // the loop's thread: this play sounds once the new connection is ready.
+            forgetConnection();
+            if (!connect() || m_dead)
+                return;
+        }
         if (!m_ready) {
             m_pending = now;
             return;
@@ -165,6 +157,7 @@ private:
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             output->m_ready = true;
+            output->m_lost = false; // sound is back: the next silence is told again
             if (output->m_pending && Clock::now() - *output->m_pending <= kStalePlay)
                 output->startVoice(*output->m_pending);
             output->m_pending.reset();
@@ -173,8 +166,10 @@ private:
         case PA_CONTEXT_TERMINATED:
             if (!output->m_dead) {
                 output->m_dead = true;
-                output->tell(output->m_ready ? "the sound server went away" : "no sound server",
+                output->lose(output->m_ready ? "the sound server went away" : "no sound server",
                              pa_context_errno(context));
+                output->m_ready = false;
+                output->m_pending.reset();
             }
             break;
         default:
@@ -188,13 +183,15 @@ private:
         PulseOutput &output = *voice.owner;
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
+            output.m_lost = false; // the server takes the sound again
             // Only now can the server be told to drop it.
             if (voice.dropped || Clock::now() - voice.requested > kStalePlay)
                 output.drop(voice);
             break;
         case PA_STREAM_FAILED:
+            // Killed or refused by a server still connected: a later play makes a new stream.
             if (!output.m_dead && !voice.dropped)
-                output.tell("the sound server cannot play it", pa_context_errno(output.m_context));
+                output.lose("the sound server cannot play it", pa_context_errno(output.m_context));
             [[fallthrough]];
         case PA_STREAM_TERMINATED:
             voice.finished = true;
@@ -238,8 +235,9 @@ private:
         pa_stream *stream =
             pa_stream_new_with_proplist(m_context, m_name.c_str(), &m_spec, nullptr, properties);
         pa_proplist_free(properties);
+        // Refused before any word with the server: the sound itself does not suit it.
         if (!stream) {
-            tell("the sound server cannot play it", pa_context_errno(m_context));
+            fail("the sound server cannot play it", pa_context_errno(m_context));
             return;
         }
         Voice &voice = m_voices.emplace_back();
@@ -250,7 +248,7 @@ private:
         pa_stream_set_write_callback(stream, streamWants, &voice);
         if (pa_stream_connect_playback(stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr,
                                        nullptr) < 0) {
-            tell("the sound server cannot play it", pa_context_errno(m_context));
+            fail("the sound server cannot play it", pa_context_errno(m_context));
             voice.finished = true;
             return;
         }
@@ -294,16 +292,70 @@ private:
         pa_stream_unref(voice.stream);
     }
 
-    // Once per output: the player goes silent after the first reason anyway.
-    void tell(const char *what, std::optional<int> error = std::nullopt)
+    // A new connection to the server, in the background; false after telling the listener
+    // that none can ever be made. Failing at once to find the server makes it dead already.
+    bool connect()
     {
-        if (m_told)
-            return;
-        m_told = true;
+        m_lastTry = Clock::now();
+        m_ready = false;
+        m_dead = false;
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), m_application.c_str());
+        if (!m_context) {
+            fail("the sound system cannot start");
+            return false;
+        }
+        pa_context_set_state_callback(m_context, contextChanged, this);
+        // A game that finds no server stays silent rather than start one of its own.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 &&
+            !m_dead) {
+            m_dead = true;
+            lose("no sound server", pa_context_errno(m_context));
+        }
+        return true;
+    }
+
+    // Lets go of the connection and every stream on it.
+    void forgetConnection()
+    {
+        for (Voice &voice : m_voices)
+            release(voice);
+        m_voices.clear();
+        m_current = nullptr;
+        m_pending.reset();
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            // Closes the socket without waiting for the server, which may be frozen: the
+            // server drops every stream of a connection that closes.
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+            m_context = nullptr;
+        }
+        m_ready = false;
+        m_dead = true;
+    }
+
+    static std::string reason(const char *what, std::optional<int> error)
+    {
         std::string reason = what;
         if (error)
             reason += std::string(" (") + pa_strerror(*error) + ')';
-        m_listener->failed(reason.c_str());
+        return reason;
+    }
+
+    // Once: the output plays nothing more.
+    void fail(const char *what, std::optional<int> error = std::nullopt)
+    {
+        if (std::exchange(m_failed, true))
+            return;
+        m_listener->failed(reason(what, error).c_str());
+    }
+
+    // Once until sound is back, however many plays and tries the silence lasts.
+    void lose(const char *what, std::optional<int> error = std::nullopt)
+    {
+        if (m_failed || std::exchange(m_lost, true))
+            return;
+        m_listener->lost(reason(what, error).c_str());
     }
 
     std::string m_application;
@@ -315,9 +367,12 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     bool m_started = false;
-    bool m_ready = false;
-    bool m_dead = false;
-    bool m_told = false;
+    bool m_ready = false;  // the connection is up
+    bool m_dead = false;   // no connection: none yet, or it failed; a later play makes one
+    bool m_failed = false; // told failed(): nothing plays any more
+    bool m_lost = false;   // told lost(), and no sound since
+    // When the last connection was made: the next waits kReconnectEvery after it.
+    Clock::time_point m_lastTry;
     std::list<Voice> m_voices;  // a list, so that a voice stays where its callbacks find it
     Voice *m_current = nullptr; // playing, or about to; rewind() drops it
     std::optional<Clock::time_point> m_pending; // a play asked for before the server was ready

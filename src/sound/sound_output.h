@@ -29,11 +29,17 @@ struct SoundSource
 };
 
 // Told why the sound cannot be played. It may come from any thread, after the output was
-// opened, and more than once; never once the output is deleted.
+// opened; never once the output is deleted.
 class SoundListener
 {
 public:
+    // The sound can never be played, whatever the server: told once, and the output plays
+    // nothing more.
     virtual void failed(const char *reason) = 0;
+    // The sound server is not there, went away or refuses the sound: the output stays silent
+    // until a later play finds it again. Told once for each such silence, however many plays
+    // and tries it lasts.
+    virtual void lost(const char *reason) = 0;
 
 protected:
     ~SoundListener() = default;
@@ -46,11 +52,16 @@ public:
     virtual ~SoundOutput() = default;
     // Silences the sound now playing, so that the next play() starts from the first sample.
     virtual void rewind() = 0;
-    // Plays the whole sound, unless it plays already.
+    // Plays the whole sound, unless it plays already. Once the server went away, or was not
+    // there at the start, it connects again first, at most once every kReconnectSeconds.
     virtual void play() = 0;
 };
 
-// The module's one entry point: an output, or nullptr after telling the listener why.
+// How long the output waits after one try to reach the sound server before the next.
+inline constexpr int kReconnectSeconds = 3;
+
+// The module's one entry point: an output, or nullptr after telling the listener why it can never
+// play (failed()). An output whose server is not there yet is still made, silent until found.
 extern "C" SoundOutput *pugnaroOpenSoundOutput(const SoundSource *source, SoundListener *listener);
 using OpenSoundOutput = decltype(&pugnaroOpenSoundOutput);
 inline constexpr char kOpenSoundOutputSymbol[] = "pugnaroOpenSoundOutput";

@@ -82,11 +82,15 @@ public:
     void play();
 
 signals:
+    // For good: the file cannot be played.
     void gaveUp(const QString &reason);
+    // Until the sound server is found again, which the output does by itself.
+    void lostServer(const QString &reason);
 
 private:
     // From any thread, the sound module's own among them.
     void failed(const char *reason) override;
+    void lost(const char *reason) override;
     void fail(const QString &reason);
 
     QString m_file;
@@ -148,6 +152,12 @@ void SoundDevice::failed(const char *reason)
     // The output may be in the middle of telling; it goes once this thread is back to its loop.
     QMetaObject::invokeMethod(
         this, [this] { m_output.reset(); }, Qt::QueuedConnection);
+}
+
+void SoundDevice::lost(const char *reason)
+{
+    if (!m_failed)
+        emit lostServer(QString::fromUtf8(reason));
 }
 
 void SoundDevice::fail(const QString &reason)
@@ -214,9 +224,10 @@ SoundPlayer::SoundPlayer(SoundThread &soundThread, const QString &file, QObject 
     soundThread.adopt(m_device);
     connect(m_device, &SoundDevice::gaveUp, this, [this](const QString &reason) {
         m_silenced = true;
-        qWarning("Sound \"%s\" stays silent: %s.", qUtf8Printable(m_file), qUtf8Printable(reason));
-        emit silenced(reason);
+        report(reason);
     });
+    // The calls keep going to the device, whose next plays look for the server again.
+    connect(m_device, &SoundDevice::lostServer, this, &SoundPlayer::report);
 }
 
 SoundPlayer::~SoundPlayer() = default;
@@ -234,6 +245,12 @@ void SoundPlayer::rewind()
 void SoundPlayer::play()
 {
     send(&SoundDevice::play);
+}
+
+void SoundPlayer::report(const QString &reason)
+{
+    qWarning("Sound \"%s\" stays silent: %s.", qUtf8Printable(m_file), qUtf8Printable(reason));
+    emit silenced(reason);
 }
 
 void SoundPlayer::send(void (SoundDevice::*step)())

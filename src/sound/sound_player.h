@@ -38,7 +38,8 @@ private:
 };
 
 // Plays one WAV file in the background. It never blocks the caller: each call is queued to the
-// sound thread and returns at once, and once the sound is silenced it costs nothing at all.
+// sound thread and returns at once, and once its file is found unusable it costs nothing at all.
+// A sound server that goes away, or is not there yet, is looked for again by later plays.
 class SoundPlayer : public QObject, public SoundEffect
 {
     Q_OBJECT
@@ -53,13 +54,15 @@ public:
     void play() override;
 
 signals:
-    // The sound cannot be played, and the player stays silent from now on.
+    // The sound cannot be played: for good when its file cannot be used, or until the sound
+    // server is found again. Once for each silence, with a line on the terminal.
     void silenced(const QString &reason);
 
 private:
+    void report(const QString &reason);
     void send(void (SoundDevice::*step)());
 
     QString m_file;
-    SoundDevice *m_device; // owned by the sound thread
-    bool m_silenced = false;
+    SoundDevice *m_device;   // owned by the sound thread
+    bool m_silenced = false; // for good
 };
