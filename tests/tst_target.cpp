@@ -162,6 +162,13 @@ void TestTarget::initTestCase()
                 .save(path(QStringLiteral("large.jpg")), "JPEG", 90));
     QVERIFY(facelessPhoto({60, 80}).save(path(QStringLiteral("small.png"))));
     QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.png"))));
+    QVERIFY(facelessPhoto({512, 512}).save(path(QStringLiteral("square.png"))));
+    // The least that fills the frame enlarged 8 times, and a column short of it.
+    QVERIFY(facelessPhoto({32, 43}).save(path(QStringLiteral("tiny.png"))));
+    QVERIFY(facelessPhoto({31, 43}).save(path(QStringLiteral("too-tiny.png"))));
+    // Thin strips, small files, which would be enlarged hundreds of times.
+    QVERIFY(facelessPhoto({10000, 1}).save(path(QStringLiteral("wide-strip.png"))));
+    QVERIFY(facelessPhoto({1, 10000}).save(path(QStringLiteral("tall-strip.png"))));
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -181,6 +188,8 @@ void TestTarget::photos_data()
     QTest::newRow("a large photo is scaled down to the frame") << made("large.jpg") << true;
     QTest::newRow("a photo smaller than the frame is scaled up to fill it")
         << made("small.png") << false;
+    QTest::newRow("a photo of 32 x 43 fills the frame at the largest scale")
+        << made("tiny.png") << false;
     QTest::newRow("PNG without a face") << made("plain.png") << false;
     QTest::newRow("WebP, where Qt reads it") << made("plain.webp") << false;
 }
@@ -280,6 +289,27 @@ void TestTarget::badInput_data()
         << named("A", photo, {"--face", "400,600,200,200"}) << "not inside" << false;
     QTest::newRow("a face box that is no box")
         << named("A", photo, {"--face", "1,2,3"}) << "X,Y,W,H" << false;
+    const QString square = path(QStringLiteral("square.png"));
+    QTest::newRow("a face box wholly outside the photo")
+        << named("A", square, {"--face", "600,100,50,50"}) << "not inside the 512 x 512" << false;
+    QTest::newRow("a face box starting left of the photo")
+        << named("A", square, {"--face", "-10,100,50,50"}) << "not inside" << false;
+    QTest::newRow("a face box whose far side passes the largest int")
+        << named("A", square, {"--face", "2147483000,0,1000,1000"}) << "not inside" << false;
+    QTest::newRow("a face box of one pixel: a face is 16 pixels a side at least")
+        << named("A", square, {"--face", "0,0,1,1"}) << "is 1 x 1 pixels; a face needs at least 16"
+        << false;
+    QTest::newRow("a face box one pixel short of 16 on one side")
+        << named("A", square, {"--face", "100,100,40,15"}) << "is 40 x 15 pixels" << false;
+    QTest::newRow("a 10000 x 1 strip would be enlarged more than 8 times")
+        << named("A", path(QStringLiteral("wide-strip.png"))) << "enlarged 341 times, and 8 is"
+        << false;
+    QTest::newRow("a 1 x 10000 strip would be enlarged more than 8 times")
+        << named("A", path(QStringLiteral("tall-strip.png"))) << "enlarged 250 times, and 8 is"
+        << false;
+    QTest::newRow("a photo one column short of filling the frame 8 times enlarged")
+        << named("A", path(QStringLiteral("too-tiny.png"))) << "cannot fill the game's 250 x 341"
+        << false;
     QTest::newRow("a picture over 50 megapixels by its header")
         << named("A", huge) << "megapixels" << false;
     QTest::newRow("a target of that name exists") << named("Taken", photo) << "--replace" << false;

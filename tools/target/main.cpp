@@ -104,8 +104,9 @@ int runCommandLine(const QStringList &arguments)
     if (slug.isEmpty())
         return fail(error);
     const QImage photo = target::readPhoto(photos.front(), &error);
-    if (photo.isNull())
-        return fail(error);
+    if (photo.isNull()) // without a reason when memory ran out after reading
+        return fail(error.isEmpty() ? QStringLiteral("not enough memory to hold the photo")
+                                    : error);
     std::optional<QRectF> faceBox;
     if (parser.isSet(face) &&
         !(faceBox = target::parseFaceBox(parser.value(face), photo.size(), &error)))
