@@ -2,6 +2,7 @@
 // pugnaro-target: makes a target for the game from any photo. With no arguments, as started
 // from a desktop, it asks for the photo and the name in dialogs.
 #include "face_choice.h"
+#include "fitting.h"
 #include "photo_reader.h"
 #include "target_dialog.h"
 #include "target_pictures.h"
@@ -52,12 +53,16 @@ int runCommandLine(const QStringList &arguments)
                                   QStringLiteral("The target's name, shown in the menu."),
                                   QStringLiteral("NAME"));
     const QCommandLineOption face(QStringLiteral("face"),
-                                  QStringLiteral("The face's box in the photo's pixels, when it "
-                                                 "is not found or the wrong one is."),
+                                  QStringLiteral("The face's box in the photo's pixels, at least "
+                                                 "%1 on a side, when it is not found or the "
+                                                 "wrong one is.")
+                                      .arg(target::kSmallestFaceSide),
                                   QStringLiteral("X,Y,W,H"));
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replaces the pictures of a target of that "
-                                                    "name; other files in its folder stay."));
+                                                    "name, all at once, so that a failure leaves "
+                                                    "the old ones; other files in its folder "
+                                                    "stay."));
     const QCommandLineOption list(QStringLiteral("list"),
                                   QStringLiteral("Lists the targets: folder name, name, folder."));
     const QCommandLineOption remove(QStringLiteral("remove"),

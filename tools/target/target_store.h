@@ -30,9 +30,10 @@ public:
     QString desktopEntry(const QString &slug) const;
     bool exists(const QString &slug) const;
 
-    // Written beside the destination first and renamed into place, so that a failure leaves
-    // no half-made target. With replace, the files made here before are replaced one by one
-    // and anything else in the folder stays.
+    // The whole folder is made beside the destination first and swapped into place by renames,
+    // so that a failure at any step leaves the old target as it was and no half-made one. With
+    // replace, the files made here before are replaced and anything else in the folder stays.
+    // Staging folders that killed runs left are cleared first, here and in remove().
     bool write(const QString &slug, const QString &name, const Pictures &pictures, bool replace,
                QString *error) const;
 
