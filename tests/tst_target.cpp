@@ -404,6 +404,15 @@ void TestTarget::folderNames_data()
                                                            << "r2-d2-c-3po";
     QTest::newRow("another script is named by a digest") << "Владимир"
                                                          << "t-[0-9a-f]{10}";
+    // A folder name that starts with a dash reads as an option to cd and most commands.
+    QTest::newRow("signs before the first word are dropped") << "(The Boss)"
+                                                             << "the-boss";
+    QTest::newRow("a name like an option starts with its first letter") << "--help"
+                                                                        << "help";
+    QTest::newRow("a leading dash and inverted mark are dropped") << "-¿Qué?"
+                                                                  << "que";
+    QTest::newRow("a sign before a digit is dropped") << "#1 Fan"
+                                                      << "1-fan";
 }
 
 void TestTarget::folderNames()
@@ -418,6 +427,8 @@ void TestTarget::folderNames()
     const QStringList made = QDir(dataHome.filePath(QStringLiteral("pugnaro/targets")))
                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(made.size(), 1);
+    QVERIFY2(made.front().front().isLower() || made.front().front().isDigit(),
+             qPrintable(made.front()));
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(folder))
                  .match(made.front())
                  .hasMatch(),

@@ -133,7 +133,7 @@ QString slugFor(const QString &name, QString *error)
         if ((lower >= QLatin1Char('a') && lower <= QLatin1Char('z')) ||
             (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')))
             slug += lower;
-        else if (!slug.isEmpty() && !slug.endsWith(QLatin1Char('-')))
+        else if (!slug.isEmpty() && !slug.endsWith(QLatin1Char('-'))) // never first
             slug += QLatin1Char('-');
     }
     while (slug.endsWith(QLatin1Char('-')))

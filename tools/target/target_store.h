@@ -14,8 +14,9 @@ struct Pictures;
 inline constexpr char kIconFile[] = "icon.png";
 
 // A name for a folder made of the name's Latin letters and digits, lower case, words joined by
-// '-' (or "t-" and a digest, for a name in another script); empty with a reason when the name
-// cannot make a safe one.
+// '-' (or "t-" and a digest, for a name in another script), starting with a letter or digit so
+// that no command takes it for an option; empty with a reason when the name cannot make a safe
+// one.
 QString slugFor(const QString &name, QString *error);
 
 // The player's targets: $XDG_DATA_HOME/pugnaro/targets/SLUG, each with a desktop entry in
