@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace target {
 namespace {
@@ -22,14 +24,25 @@ std::optional<FaceChoice> chooseFace(const QImage &photo, const std::optional<QR
     const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
     if (!finder)
         return std::nullopt;
-    const std::optional<QRectF> box = given ? given : finder->findFace(photo);
+    // The finder throws when memory runs out: a failure with its reason, not "no face found".
+    std::optional<QRectF> box = given;
+    std::optional<std::pair<QPointF, QPointF>> eyes;
+    try {
+        if (!box)
+            box = finder->findFace(photo);
+        if (box)
+            eyes = finder->findEyes(photo, *box);
+    } catch (const std::exception &failure) {
+        *error = QStringLiteral("cannot search the photo for a face: %1")
+                     .arg(QString::fromLocal8Bit(failure.what()).simplified());
+        return std::nullopt;
+    }
     FaceChoice choice;
     if (!box) {
         choice.face = upperMiddle(photo.size());
         choice.note = QStringLiteral("no face found: using the upper middle of the photo");
     } else {
         choice.face = cartoon::faceWithUsualEyes(*box);
-        const auto eyes = finder->findEyes(photo, *box);
         if (eyes) {
             choice.face.eyeLeft = eyes->first;
             choice.face.eyeRight = eyes->second;

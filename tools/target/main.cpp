@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -139,11 +140,18 @@ int main(int argc, char *argv[])
     // libpng's remarks on a photo's colour profile are nothing a player can act on, and would
     // bury the one line the tool says.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.info=false"));
-    if (argc == 1) {
-        QApplication app(argc, argv);
-        return runDialogs();
+    // Memory that runs out where no null picture shows it ends the run with its reason; a
+    // target half made is cleared as the stack unwinds.
+    try {
+        if (argc == 1) {
+            QApplication app(argc, argv);
+            return runDialogs();
+        }
+        // The command line draws and writes without a display.
+        QCoreApplication app(argc, argv);
+        return runCommandLine(QCoreApplication::arguments());
+    } catch (const std::exception &failure) {
+        return fail(
+            QStringLiteral("stopped: %1").arg(QString::fromLocal8Bit(failure.what()).simplified()));
     }
-    // The command line draws and writes without a display.
-    QCoreApplication app(argc, argv);
-    return runCommandLine(QCoreApplication::arguments());
 }
