@@ -18,7 +18,13 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,12 +35,16 @@ struct Run
     QStringList errorLines;
 };
 
-Run runTool(const QStringList &arguments, const QString &dataHome)
+// childSetup runs in the tool's process before it starts.
+Run runTool(const QStringList &arguments, const QString &dataHome,
+            const std::function<void()> &childSetup = {})
 {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     tool.setProcessEnvironment(environment);
+    if (childSetup)
+        tool.setChildProcessModifier(childSetup);
     tool.start(QStringLiteral(PUGNARO_TARGET), arguments);
     Run run;
     if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit)
@@ -122,6 +132,42 @@ QStringList snapshot(const QString &root)
     return entries;
 }
 
+// Every entry under root and what it holds: a file's bytes, a link's target, or a mark for a
+// folder.
+QMap<QString, QByteArray> contents(const QString &root)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile file(info.filePath());
+        found[QDir(root).relativeFilePath(info.filePath())] =
+            info.isSymLink()                 ? "link to " + info.symLinkTarget().toUtf8()
+            : info.isDir()                   ? QByteArray("folder")
+            : file.open(QIODevice::ReadOnly) ? file.readAll()
+                                             : QByteArray("unreadable");
+    }
+    return found;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The hidden entries of the targets folder: staging folders, made or left.
+QStringList hiddenEntries(const QString &targets)
+{
+    QStringList hidden =
+        QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    hidden.removeIf([](const QString &name) { return !name.startsWith(QLatin1Char('.')); });
+    return hidden;
+}
+
 } // namespace
 
 class TestTarget : public QObject
@@ -137,6 +183,10 @@ private slots:
     void folderNames_data();
     void folderNames();
     void replaceListAndRemove();
+    void failedReplace_data();
+    void failedReplace();
+    void staleStaging_data();
+    void staleStaging();
     void targetPlaysInTheGame();
 
 private:
@@ -162,6 +212,13 @@ void TestTarget::initTestCase()
                 .save(path(QStringLiteral("large.jpg")), "JPEG", 90));
     QVERIFY(facelessPhoto({60, 80}).save(path(QStringLiteral("small.png"))));
     QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.png"))));
+    QVERIFY(facelessPhoto({512, 512}).save(path(QStringLiteral("square.png"))));
+    // The least that fills the frame enlarged 8 times, and a column short of it.
+    QVERIFY(facelessPhoto({32, 43}).save(path(QStringLiteral("tiny.png"))));
+    QVERIFY(facelessPhoto({31, 43}).save(path(QStringLiteral("too-tiny.png"))));
+    // Thin strips, small files, which would be enlarged hundreds of times.
+    QVERIFY(facelessPhoto({10000, 1}).save(path(QStringLiteral("wide-strip.png"))));
+    QVERIFY(facelessPhoto({1, 10000}).save(path(QStringLiteral("tall-strip.png"))));
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -181,6 +238,8 @@ void TestTarget::photos_data()
     QTest::newRow("a large photo is scaled down to the frame") << made("large.jpg") << true;
     QTest::newRow("a photo smaller than the frame is scaled up to fill it")
         << made("small.png") << false;
+    QTest::newRow("a photo of 32 x 43 fills the frame at the largest scale")
+        << made("tiny.png") << false;
     QTest::newRow("PNG without a face") << made("plain.png") << false;
     QTest::newRow("WebP, where Qt reads it") << made("plain.webp") << false;
 }
@@ -280,6 +339,27 @@ void TestTarget::badInput_data()
         << named("A", photo, {"--face", "400,600,200,200"}) << "not inside" << false;
     QTest::newRow("a face box that is no box")
         << named("A", photo, {"--face", "1,2,3"}) << "X,Y,W,H" << false;
+    const QString square = path(QStringLiteral("square.png"));
+    QTest::newRow("a face box wholly outside the photo")
+        << named("A", square, {"--face", "600,100,50,50"}) << "not inside the 512 x 512" << false;
+    QTest::newRow("a face box starting left of the photo")
+        << named("A", square, {"--face", "-10,100,50,50"}) << "not inside" << false;
+    QTest::newRow("a face box whose far side passes the largest int")
+        << named("A", square, {"--face", "2147483000,0,1000,1000"}) << "not inside" << false;
+    QTest::newRow("a face box of one pixel: a face is 16 pixels a side at least")
+        << named("A", square, {"--face", "0,0,1,1"}) << "is 1 x 1 pixels; a face needs at least 16"
+        << false;
+    QTest::newRow("a face box one pixel short of 16 on one side")
+        << named("A", square, {"--face", "100,100,40,15"}) << "is 40 x 15 pixels" << false;
+    QTest::newRow("a 10000 x 1 strip would be enlarged more than 8 times")
+        << named("A", path(QStringLiteral("wide-strip.png"))) << "enlarged 341 times, and 8 is"
+        << false;
+    QTest::newRow("a 1 x 10000 strip would be enlarged more than 8 times")
+        << named("A", path(QStringLiteral("tall-strip.png"))) << "enlarged 250 times, and 8 is"
+        << false;
+    QTest::newRow("a photo one column short of filling the frame 8 times enlarged")
+        << named("A", path(QStringLiteral("too-tiny.png"))) << "cannot fill the game's 250 x 341"
+        << false;
     QTest::newRow("a picture over 50 megapixels by its header")
         << named("A", huge) << "megapixels" << false;
     QTest::newRow("a target of that name exists") << named("Taken", photo) << "--replace" << false;
@@ -324,6 +404,15 @@ void TestTarget::folderNames_data()
                                                            << "r2-d2-c-3po";
     QTest::newRow("another script is named by a digest") << "Владимир"
                                                          << "t-[0-9a-f]{10}";
+    // A folder name that starts with a dash reads as an option to cd and most commands.
+    QTest::newRow("signs before the first word are dropped") << "(The Boss)"
+                                                             << "the-boss";
+    QTest::newRow("a name like an option starts with its first letter") << "--help"
+                                                                        << "help";
+    QTest::newRow("a leading dash and inverted mark are dropped") << "-¿Qué?"
+                                                                  << "que";
+    QTest::newRow("a sign before a digit is dropped") << "#1 Fan"
+                                                      << "1-fan";
 }
 
 void TestTarget::folderNames()
@@ -338,6 +427,8 @@ void TestTarget::folderNames()
     const QStringList made = QDir(dataHome.filePath(QStringLiteral("pugnaro/targets")))
                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(made.size(), 1);
+    QVERIFY2(made.front().front().isLower() || made.front().front().isDigit(),
+             qPrintable(made.front()));
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(folder))
                  .match(made.front())
                  .hasMatch(),
@@ -412,6 +503,173 @@ void TestTarget::replaceListAndRemove()
     QCOMPARE(
         runTool({QStringLiteral("--remove"), QStringLiteral("Aunt May")}, dataHome.path()).status,
         1);
+}
+
+namespace {
+
+// How a test makes one step of a replace fail, for root as for anyone.
+enum class Breaker
+{
+    FolderAtPicture, // a folder of the player's where the new target has a picture
+    FileSizeLimit,   // files larger than a limit cannot be written (RLIMIT_FSIZE)
+    EntryIsFolder,   // a folder where the menu entry goes, found after the swap
+};
+
+} // namespace
+
+void TestTarget::failedReplace_data()
+{
+    QTest::addColumn<int>("breaker");
+    QTest::addColumn<qint64>("sizeLimit");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a folder of the player's where a new picture goes")
+        << int(Breaker::FolderAtPicture) << qint64(-1) << "imm/imm3.jpg";
+    QTest::newRow("no file may be written: the first picture fails")
+        << int(Breaker::FileSizeLimit) << qint64(0) << "cannot write the target's imm/Zalto.jpg";
+    QTest::newRow("every picture is written, then the punch sound fails")
+        << int(Breaker::FileSizeLimit) << qint64(40000)
+        << "cannot write the target's wav/cricca.wav";
+    QTest::newRow("the menu entry fails after the swap, which is undone")
+        << int(Breaker::EntryIsFolder) << qint64(-1) << "cannot write the menu entry";
+}
+
+void TestTarget::failedReplace()
+{
+    QFETCH(int, breaker);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(QString, says);
+    QTemporaryDir dataHome;
+    const QString targets = dataHome.filePath(QStringLiteral("pugnaro/targets"));
+    const QDir folder(targets + QStringLiteral("/uncle-bob"));
+    const QString entry = dataHome.filePath(
+        QStringLiteral("applications/org.example.Pugnaro2.target.uncle-bob.desktop"));
+    QCOMPARE(runTool({path(QStringLiteral("plain.png")), QStringLiteral("--name"),
+                      QStringLiteral("Uncle Bob")},
+                     dataHome.path())
+                 .status,
+             0);
+    // The player's own files, which a replace keeps.
+    writeFile(folder.filePath(QStringLiteral("notes.txt")), "mine");
+    writeFile(folder.filePath(QStringLiteral("imm/mine.jpg")), "my picture");
+    writeFile(folder.filePath(QStringLiteral("extra/deep/more.txt")), "more of mine");
+    QVERIFY(QFile::link(QStringLiteral("notes.txt"), folder.filePath(QStringLiteral("link"))));
+
+    std::function<void()> childSetup;
+    switch (Breaker(breaker)) {
+    case Breaker::FolderAtPicture:
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("imm/imm3.jpg"))));
+        writeFile(folder.filePath(QStringLiteral("imm/imm3.jpg/inside.txt")), "in the way");
+        break;
+    case Breaker::FileSizeLimit:
+        // The sounds are as the build made them, larger than the limit.
+        QVERIFY(QFileInfo(QString::fromLatin1(files::kPunchSound)).size() > sizeLimit);
+        childSetup = [sizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending it
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        break;
+    case Breaker::EntryIsFolder:
+        QVERIFY(QFile::remove(entry));
+        writeFile(entry + QStringLiteral("/inside.txt"), "in the way");
+        break;
+    }
+    const QMap<QString, QByteArray> held = contents(folder.path());
+    const QStringList times = snapshot(folder.path());
+    const QMap<QString, QByteArray> entryHeld = contents(QFileInfo(entry).path());
+
+    const Run run = runTool({path(QStringLiteral("small.png")), QStringLiteral("--name"),
+                             QStringLiteral("Uncle Bob"), QStringLiteral("--replace")},
+                            dataHome.path(), childSetup);
+    QCOMPARE(run.status, 1);
+    QVERIFY(!run.errorLines.isEmpty());
+    QVERIFY2(run.errorLines.back().startsWith(QLatin1String("pugnaro-target: ")) &&
+                 run.errorLines.back().contains(says),
+             qPrintable(run.errorLines.join(QLatin1Char('\n'))));
+    QVERIFY2(!run.out.contains(QLatin1String("made the target")), qPrintable(run.out));
+    // The old target byte for byte, untouched, and nothing beside it.
+    QCOMPARE(contents(folder.path()), held);
+    QCOMPARE(snapshot(folder.path()), times);
+    QCOMPARE(contents(QFileInfo(entry).path()), entryHeld);
+    QCOMPARE(hiddenEntries(targets), QStringList());
+}
+
+void TestTarget::staleStaging_data()
+{
+    QTest::addColumn<QString>("kind"); // "new" while made, "old" for a target swapped out
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("targetThere"); // else the staging folder is the target itself
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("a new target's staging a killed run left goes; the player's files stay")
+        << "new" << 120 << true << false;
+    QTest::newRow("a staging touched seconds ago is a run under way and stays")
+        << "new" << 5 << true << true;
+    QTest::newRow("an old target swapped out by a killed run goes; the player's files stay")
+        << "old" << 120 << true << false;
+    QTest::newRow("an old target swapped out whose place is empty goes back there")
+        << "old" << 120 << false << false;
+    QTest::newRow("an old target swapped out seconds ago stays, its place empty")
+        << "old" << 5 << false << true;
+    QTest::newRow("a killed first making of a target goes and makes no target")
+        << "new" << 120 << false << false;
+}
+
+void TestTarget::staleStaging()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, targetThere);
+    QFETCH(bool, stays);
+    QTemporaryDir dataHome;
+    const QString targets = dataHome.filePath(QStringLiteral("pugnaro/targets"));
+    const QDir folder(targets + QStringLiteral("/uncle-bob"));
+    const QDir staging(targets + QStringLiteral("/.pugnaro-%1.uncle-bob.Ab12Cd").arg(kind));
+    QCOMPARE(runTool({path(QStringLiteral("plain.png")), QStringLiteral("--name"),
+                      QStringLiteral("Uncle Bob")},
+                     dataHome.path())
+                 .status,
+             0);
+    // A target of the player's making holds files of the player's; a first making none.
+    if (targetThere || kind == QLatin1String("old"))
+        writeFile(folder.filePath(QStringLiteral("notes.txt")), "mine");
+    const QMap<QString, QByteArray> target = contents(folder.path());
+    if (targetThere) {
+        // The tool's files and a copy of the player's, as a run leaves them, and a file of the
+        // player's found nowhere else.
+        QVERIFY(staging.mkpath(QStringLiteral("imm")) && staging.mkpath(QStringLiteral("wav")));
+        for (auto it = target.begin(); it != target.end(); ++it)
+            if (it.value() != "folder")
+                writeFile(staging.filePath(it.key()), it.value());
+        writeFile(staging.filePath(QStringLiteral("only-here.txt")), "mine alone");
+    } else {
+        QVERIFY(QDir().rename(folder.path(), staging.path()));
+    }
+    const timespec age{time(nullptr) - ageSeconds, 0};
+    const timespec times[2]{age, age};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(staging.path()).constData(), times, 0), 0);
+    const QStringList staged = snapshot(staging.path());
+
+    // The next run, making another target.
+    QCOMPARE(runTool({path(QStringLiteral("small.png")), QStringLiteral("--name"),
+                      QStringLiteral("Aunt May")},
+                     dataHome.path())
+                 .status,
+             0);
+    if (stays) {
+        QCOMPARE(snapshot(staging.path()), staged);
+        QCOMPARE(folder.exists(), targetThere);
+        return;
+    }
+    QCOMPARE(hiddenEntries(targets), QStringList());
+    if (targetThere) {
+        QMap<QString, QByteArray> kept = target;
+        kept[QStringLiteral("only-here.txt")] = "mine alone";
+        QCOMPARE(contents(folder.path()), kept);
+    } else if (kind == QLatin1String("old")) {
+        QCOMPARE(contents(folder.path()), target);
+    } else {
+        QVERIFY(!folder.exists());
+    }
 }
 
 void TestTarget::targetPlaysInTheGame()

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace target {
 namespace {
@@ -22,14 +24,25 @@ std::optional<FaceChoice> chooseFace(const QImage &photo, const std::optional<QR
     const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
     if (!finder)
         return std::nullopt;
-    const std::optional<QRectF> box = given ? given : finder->findFace(photo);
+    // The finder throws when memory runs out: a failure with its reason, not "no face found".
+    std::optional<QRectF> box = given;
+    std::optional<std::pair<QPointF, QPointF>> eyes;
+    try {
+        if (!box)
+            box = finder->findFace(photo);
+        if (box)
+            eyes = finder->findEyes(photo, *box);
+    } catch (const std::exception &failure) {
+        *error = QStringLiteral("cannot search the photo for a face: %1")
+                     .arg(QString::fromLocal8Bit(failure.what()).simplified());
+        return std::nullopt;
+    }
     FaceChoice choice;
     if (!box) {
         choice.face = upperMiddle(photo.size());
         choice.note = QStringLiteral("no face found: using the upper middle of the photo");
     } else {
         choice.face = cartoon::faceWithUsualEyes(*box);
-        const auto eyes = finder->findEyes(photo, *box);
         if (eyes) {
             choice.face.eyeLeft = eyes->first;
             choice.face.eyeRight = eyes->second;
@@ -59,12 +72,25 @@ std::optional<QRectF> parseFaceBox(const QString &text, QSize photo, QString *er
         *error = QStringLiteral("--face takes X,Y,W,H in whole pixels, not \"%1\"").arg(text);
         return std::nullopt;
     }
-    const QRect box(values[0], values[1], values[2], values[3]);
-    if (box.width() <= 0 || box.height() <= 0 || !QRect(QPoint(), photo).contains(box)) {
+    // In 64 bits: a box reaching past the largest int is outside any photo, not a wrapped one.
+    const qint64 right = qint64(values[0]) + values[2];
+    const qint64 bottom = qint64(values[1]) + values[3];
+    if (values[0] < 0 || values[1] < 0 || values[2] <= 0 || values[3] <= 0 ||
+        right > photo.width() || bottom > photo.height()) {
         *error = QStringLiteral("the face box %1 is not inside the %2 x %3 photo")
                      .arg(text)
                      .arg(photo.width())
                      .arg(photo.height());
+        return std::nullopt;
+    }
+    const QRect box(values[0], values[1], values[2], values[3]);
+    if (box.width() < kSmallestFaceSide || box.height() < kSmallestFaceSide) {
+        *error = QStringLiteral("the face box %1 is %2 x %3 pixels; a face needs at least "
+                                "%4 x %4")
+                     .arg(text)
+                     .arg(box.width())
+                     .arg(box.height())
+                     .arg(kSmallestFaceSide);
         return std::nullopt;
     }
     return QRectF(box);

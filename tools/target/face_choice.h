@@ -26,7 +26,7 @@ struct FaceChoice
 std::optional<FaceChoice> chooseFace(const QImage &photo, const std::optional<QRectF> &given,
                                      QString *error);
 
-// "X,Y,W,H" inside the photo; none with a reason otherwise.
+// "X,Y,W,H" inside the photo, at least kSmallestFaceSide on a side; none with a reason otherwise.
 std::optional<QRectF> parseFaceBox(const QString &text, QSize photo, QString *error);
 
 // Where the face is assumed when none is found: the upper middle, as a portrait would have it.

@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
+
+#include <optional>
 
 // A photo put into the game's picture frame, its face where the singer's is.
 namespace target {
@@ -13,14 +16,32 @@ namespace target {
 // The game's picture frame, which the built-in portrait fills.
 inline constexpr QSize kFrame{files::kFrameWidth, files::kFrameHeight};
 
+// How far a photo may be scaled on its way into the 250 x 341 frame, where the singer's face box
+// is 122 pixels wide. Both bounds keep the work for any photo to about the frame's own size:
+// - enlarged at most 8 times: the smallest face box taken, 16 pixels, reaches his width at 7.6
+//   times; a photo that needs more to fill the frame is under 32 x 43 pixels or a thin strip,
+//   and would show each of its pixels as a block of over 8 x 8;
+// - shrunk at most 32 times: the frame then shows at most 8000 x 10912 of the photo's pixels,
+//   more than the largest photo of the frame's shape the game takes (6054 x 8258, 50 MP), so
+//   the bound holds back only a face box over 32 times his width, which shows larger than his.
+inline constexpr qreal kLargestScale = 8;
+inline constexpr qreal kSmallestScale = 1.0 / 32;
+inline constexpr int kSmallestFaceSide = 16;
+
+// Why a photo of that size cannot fill the frame without being enlarged more than kLargestScale;
+// empty when it can.
+QString whyTooSmall(QSize photo);
+
 // The photo scaled (never stretched) and cropped to the frame so that its face sits where the
 // portrait's does, its eyes on the singer's and its box as wide as his, as far as the photo
-// reaches; and its face in the frame.
+// reaches and the scale's bounds allow; and its face in the frame.
 struct Fitted
 {
     QImage frame;
     cartoon::FaceGeometry face;
 };
-Fitted fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face);
+// None with a reason when the photo is too small for the frame or memory runs out.
+std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face,
+                                 QString *error);
 
 } // namespace target

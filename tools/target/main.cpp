@@ -2,6 +2,7 @@
 // pugnaro-target: makes a target for the game from any photo. With no arguments, as started
 // from a desktop, it asks for the photo and the name in dialogs.
 #include "face_choice.h"
+#include "fitting.h"
 #include "photo_reader.h"
 #include "target_dialog.h"
 #include "target_pictures.h"
@@ -14,6 +15,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -52,12 +54,16 @@ int runCommandLine(const QStringList &arguments)
                                   QStringLiteral("The target's name, shown in the menu."),
                                   QStringLiteral("NAME"));
     const QCommandLineOption face(QStringLiteral("face"),
-                                  QStringLiteral("The face's box in the photo's pixels, when it "
-                                                 "is not found or the wrong one is."),
+                                  QStringLiteral("The face's box in the photo's pixels, at least "
+                                                 "%1 on a side, when it is not found or the "
+                                                 "wrong one is.")
+                                      .arg(target::kSmallestFaceSide),
                                   QStringLiteral("X,Y,W,H"));
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replaces the pictures of a target of that "
-                                                    "name; other files in its folder stay."));
+                                                    "name, all at once, so that a failure leaves "
+                                                    "the old ones; other files in its folder "
+                                                    "stay."));
     const QCommandLineOption list(QStringLiteral("list"),
                                   QStringLiteral("Lists the targets: folder name, name, folder."));
     const QCommandLineOption remove(QStringLiteral("remove"),
@@ -104,8 +110,9 @@ int runCommandLine(const QStringList &arguments)
     if (slug.isEmpty())
         return fail(error);
     const QImage photo = target::readPhoto(photos.front(), &error);
-    if (photo.isNull())
-        return fail(error);
+    if (photo.isNull()) // without a reason when memory ran out after reading
+        return fail(error.isEmpty() ? QStringLiteral("not enough memory to hold the photo")
+                                    : error);
     std::optional<QRectF> faceBox;
     if (parser.isSet(face) &&
         !(faceBox = target::parseFaceBox(parser.value(face), photo.size(), &error)))
@@ -133,11 +140,18 @@ int main(int argc, char *argv[])
     // libpng's remarks on a photo's colour profile are nothing a player can act on, and would
     // bury the one line the tool says.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.info=false"));
-    if (argc == 1) {
-        QApplication app(argc, argv);
-        return runDialogs();
+    // Memory that runs out where no null picture shows it ends the run with its reason; a
+    // target half made is cleared as the stack unwinds.
+    try {
+        if (argc == 1) {
+            QApplication app(argc, argv);
+            return runDialogs();
+        }
+        // The command line draws and writes without a display.
+        QCoreApplication app(argc, argv);
+        return runCommandLine(QCoreApplication::arguments());
+    } catch (const std::exception &failure) {
+        return fail(
+            QStringLiteral("stopped: %1").arg(QString::fromLocal8Bit(failure.what()).simplified()));
     }
-    // The command line draws and writes without a display.
-    QCoreApplication app(argc, argv);
-    return runCommandLine(QCoreApplication::arguments());
 }

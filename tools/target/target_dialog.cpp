@@ -90,8 +90,9 @@ int runDialogs()
     if (path.isEmpty())
         return EXIT_SUCCESS;
     const QImage photo = target::readPhoto(path, &error);
-    if (photo.isNull())
-        return failed(error);
+    if (photo.isNull()) // without a reason when memory ran out after reading
+        return failed(error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.")
+                                      : error);
 
     QString name;
     QString slug;

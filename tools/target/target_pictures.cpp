@@ -4,6 +4,7 @@
 #include "face_choice.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace target {
 namespace {
@@ -13,7 +14,7 @@ constexpr qreal kIconMargin = 1.3;
 
 } // namespace
 
-Pictures drawPictures(const Fitted &fitted)
+std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error)
 {
     Pictures pictures;
     pictures.intact = fitted.frame;
@@ -32,19 +33,34 @@ Pictures drawPictures(const Fitted &fitted)
             .copy(QRect(crop.center() - QPoint(cropSide / 2, cropSide / 2),
                         QSize(cropSide, cropSide)))
             .scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A picture that could not be made is null: no target goes out with one missing.
+    const bool drawn =
+        !pictures.intact.isNull() && !pictures.icon.isNull() &&
+        std::none_of(pictures.bands.begin(), pictures.bands.end(), std::mem_fn(&QImage::isNull));
+    if (!drawn) {
+        *error = QStringLiteral("not enough memory to draw the target's pictures");
+        return std::nullopt;
+    }
     return pictures;
 }
 
 std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF> &face,
                                  QString *error)
 {
+    // Before the face is searched for, which scales the photo too.
+    *error = whyTooSmall(photo.size());
+    if (!error->isEmpty())
+        return std::nullopt;
     const std::optional<FaceChoice> choice = chooseFace(photo, face, error);
     if (!choice)
         return std::nullopt;
-    Made made;
-    made.faceNote = choice->note;
-    made.pictures = drawPictures(fitToFrame(photo, choice->face));
-    return made;
+    const std::optional<Fitted> fitted = fitToFrame(photo, choice->face, error);
+    if (!fitted)
+        return std::nullopt;
+    std::optional<Pictures> pictures = drawPictures(*fitted, error);
+    if (!pictures)
+        return std::nullopt;
+    return Made{std::move(*pictures), choice->note};
 }
 
 } // namespace target

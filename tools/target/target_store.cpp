@@ -2,20 +2,22 @@
 #include "target_store.h"
 
 #include "cartoon.h"
+#include "folder_swap.h"
 #include "game_files.h"
 #include "save_file.h"
 #include "sounds.h"
 #include "target_pictures.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -90,6 +92,18 @@ QString entryName(const QString &entryPath, const QString &slug)
     return slug;
 }
 
+// A picture as the bytes of its file; empty when it cannot be encoded.
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (qstrcmp(format, "JPEG") == 0)
+        writer.setQuality(cartoon::kJpegQuality);
+    return writer.write(picture) ? bytes : QByteArray();
+}
+
 } // namespace
 
 QString slugFor(const QString &name, QString *error)
@@ -119,7 +133,7 @@ QString slugFor(const QString &name, QString *error)
         if ((lower >= QLatin1Char('a') && lower <= QLatin1Char('z')) ||
             (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')))
             slug += lower;
-        else if (!slug.isEmpty() && !slug.endsWith(QLatin1Char('-')))
+        else if (!slug.isEmpty() && !slug.endsWith(QLatin1Char('-'))) // never first
             slug += QLatin1Char('-');
     }
     while (slug.endsWith(QLatin1Char('-')))
@@ -188,59 +202,54 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
                      .arg(targets.path(), QFileInfo(entry).path());
         return false;
     }
-    QTemporaryDir staging(targets.filePath(QStringLiteral(".%1-XXXXXX").arg(slug)));
-    if (!staging.isValid()) {
-        *error =
-            QStringLiteral("cannot write in %1: %2").arg(targets.path(), staging.errorString());
-        return false;
-    }
-    const QDir stage(staging.path());
-    // A temporary folder is the owner's alone; a target is as open as any folder of the player's.
-    QFile::setPermissions(stage.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                            QFile::ExeOther);
-    bool ok = stage.mkpath(fromLatin1(files::kPictureFolder)) &&
-              stage.mkpath(fromLatin1(files::kSoundFolder));
-    const auto jpeg = [&](const char *path, const QImage &image) {
-        ok = ok && image.save(stage.filePath(fromLatin1(path)), "JPEG", cartoon::kJpegQuality);
-    };
-    jpeg(files::kIntactPicture, pictures.intact);
-    for (std::size_t band = 0; band < pictures.bands.size(); ++band)
-        jpeg(files::kBandPictures[band], pictures.bands[band]);
-    ok = ok && pictures.icon.save(stage.filePath(fromLatin1(kIconFile)), "PNG");
-    ok = ok && saveFile(stage.filePath(fromLatin1(files::kPunchSound)), sounds::punch());
-    ok = ok && saveFile(stage.filePath(fromLatin1(files::kHealingSound)), sounds::healing());
-    if (!ok) {
-        *error = QStringLiteral("cannot write the target's files in %1").arg(targets.path());
-        return false;
-    }
-
-    const bool existed = destinationInfo.exists();
+    sweepStaleStaging(targets.path(), madeFiles());
+    const bool existed = destinationInfo.exists() || destinationInfo.isSymLink();
     if (existed && !replace) {
         *error = QStringLiteral("a target named %1 exists already").arg(slug);
         return false;
     }
-    if (!existed) {
-        if (!QDir().rename(stage.path(), destination)) {
-            *error = QStringLiteral("cannot move the new target to %1").arg(destination);
-            return false;
-        }
-        staging.setAutoRemove(false);
-    } else {
-        QDir old(destination);
-        for (const QString &file : madeFiles()) {
-            old.mkpath(QFileInfo(old.filePath(file)).path());
-            old.remove(file);
-            if (!QDir().rename(stage.filePath(file), old.filePath(file))) {
-                *error = QStringLiteral("cannot replace %1").arg(old.filePath(file));
-                return false;
-            }
-        }
+    if (existed && !destinationInfo.isDir()) {
+        *error = QStringLiteral("%1 is not a folder").arg(destination);
+        return false;
     }
+    // A target's folder that links to another is replaced where it lies.
+    std::optional<FolderSwap> swap = FolderSwap::begin(
+        existed ? destinationInfo.canonicalFilePath() : destination, madeFiles(), error);
+    if (!swap)
+        return false;
+    // From here a failure returns, and the swap's end clears what was made.
+    const QDir stage(swap->staging());
+    if (!stage.mkpath(fromLatin1(files::kPictureFolder)) ||
+        !stage.mkpath(fromLatin1(files::kSoundFolder))) {
+        *error = QStringLiteral("cannot make folders in %1").arg(targets.path());
+        return false;
+    }
+    // Each file through saveFile, which checks every byte: QImage::save can call a picture
+    // written whose last bytes a full disk turned away.
+    const char *unwritten = nullptr; // the first file that could not be written
+    const auto write = [&](const char *file, const QByteArray &bytes) {
+        const bool written = !bytes.isEmpty() && saveFile(stage.filePath(fromLatin1(file)), bytes);
+        unwritten = written ? nullptr : file;
+        return written;
+    };
+    bool ok = write(files::kIntactPicture, encoded(pictures.intact, "JPEG"));
+    for (std::size_t band = 0; band < pictures.bands.size(); ++band)
+        ok = ok && write(files::kBandPictures[band], encoded(pictures.bands[band], "JPEG"));
+    ok = ok && write(kIconFile, encoded(pictures.icon, "PNG"));
+    ok = ok && write(files::kPunchSound, sounds::punch());
+    ok = ok && write(files::kHealingSound, sounds::healing());
+    if (!ok) {
+        *error = QStringLiteral("cannot write the target's %1 in %2")
+                     .arg(fromLatin1(unwritten), targets.path());
+        return false;
+    }
+    if (!swap->keepPlayerFiles(error) || !swap->swap(error))
+        return false;
     if (!saveFile(entry, desktopEntryText(name.trimmed(), destination).toUtf8())) {
         *error = QStringLiteral("cannot write the menu entry %1").arg(entry);
-        if (!existed)
-            QDir(destination).removeRecursively(); // all of it was made just now
+        QString undoError;
+        if (!swap->undo(&undoError))
+            *error += QStringLiteral("; ") + undoError;
         return false;
     }
     return true;
@@ -258,6 +267,7 @@ QStringList Store::list() const
 
 bool Store::remove(const QString &slug, QStringList *keptFiles, QString *error) const
 {
+    sweepStaleStaging(QFileInfo(folder(slug)).path(), madeFiles());
     if (!exists(slug)) {
         *error = QStringLiteral("there is no target named %1").arg(slug);
         return false;

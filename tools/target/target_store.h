@@ -14,8 +14,9 @@ struct Pictures;
 inline constexpr char kIconFile[] = "icon.png";
 
 // A name for a folder made of the name's Latin letters and digits, lower case, words joined by
-// '-' (or "t-" and a digest, for a name in another script); empty with a reason when the name
-// cannot make a safe one.
+// '-' (or "t-" and a digest, for a name in another script), starting with a letter or digit so
+// that no command takes it for an option; empty with a reason when the name cannot make a safe
+// one.
 QString slugFor(const QString &name, QString *error);
 
 // The player's targets: $XDG_DATA_HOME/pugnaro/targets/SLUG, each with a desktop entry in
@@ -30,9 +31,10 @@ public:
     QString desktopEntry(const QString &slug) const;
     bool exists(const QString &slug) const;
 
-    // Written beside the destination first and renamed into place, so that a failure leaves
-    // no half-made target. With replace, the files made here before are replaced one by one
-    // and anything else in the folder stays.
+    // The whole folder is made beside the destination first and swapped into place by renames,
+    // so that a failure at any step leaves the old target as it was and no half-made one. With
+    // replace, the files made here before are replaced and anything else in the folder stays.
+    // Staging folders that killed runs left are cleared first, here and in remove().
     bool write(const QString &slug, const QString &name, const Pictures &pictures, bool replace,
                QString *error) const;
 
