@@ -4,8 +4,8 @@
 #include "face_choice.h"
 #include "fitting.h"
 #include "photo_reader.h"
+#include "photo_to_target.h"
 #include "target_dialog.h"
-#include "target_pictures.h"
 #include "target_store.h"
 
 #include <QApplication>

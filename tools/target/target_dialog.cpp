@@ -2,7 +2,7 @@
 #include "target_dialog.h"
 
 #include "photo_reader.h"
-#include "target_pictures.h"
+#include "photo_to_target.h"
 #include "target_store.h"
 
 #include <QApplication>

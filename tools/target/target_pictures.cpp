@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_pictures.h"
 
-#include "face_choice.h"
-
 #include <algorithm>
 #include <functional>
 
@@ -42,25 +40,6 @@ std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error)
         return std::nullopt;
     }
     return pictures;
-}
-
-std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF> &face,
-                                 QString *error)
-{
-    // Before the face is searched for, which scales the photo too.
-    *error = whyTooSmall(photo.size());
-    if (!error->isEmpty())
-        return std::nullopt;
-    const std::optional<FaceChoice> choice = chooseFace(photo, face, error);
-    if (!choice)
-        return std::nullopt;
-    const std::optional<Fitted> fitted = fitToFrame(photo, choice->face, error);
-    if (!fitted)
-        return std::nullopt;
-    std::optional<Pictures> pictures = drawPictures(*fitted, error);
-    if (!pictures)
-        return std::nullopt;
-    return Made{std::move(*pictures), choice->note};
 }
 
 } // namespace target
