@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the libFuzzer harnesses of the picture and WAV readers with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/, makes their seed corpora there, and runs each for
-# PUGNARO_FUZZ_SECONDS (default 60), every one whatever another finds. A crash, a leak, a violated
-# property, an out-of-memory or an input that takes over PUGNARO_FUZZ_TIMEOUT seconds (default 10:
-# the sanitizers slow the readers several times over, more on a busy machine, so the strict time
-# check lives in the benchmark) counts as a finding; what each fuzzer found is left in
-# build-fuzz/findings/, and the run fails at the end if any found something. The corpora grow as
-# it runs, so a later run starts where this one ended.
+# Builds the libFuzzer harnesses of the picture and WAV readers and of pugnaro-target's way from
+# a photo to a target with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-fuzz/, makes their seed corpora there, and runs each for PUGNARO_FUZZ_SECONDS (default
+# 60), every one whatever another finds. A crash, a leak, a violated property, an out-of-memory
+# or an input that takes over PUGNARO_FUZZ_TIMEOUT seconds (default 10: the sanitizers slow the
+# readers several times over, more on a busy machine, so the strict time check lives in the
+# benchmark) counts as a finding; what each fuzzer found is left in build-fuzz/findings/, and the
+# run fails at the end if any found something. The corpora grow as it runs, so a later run
+# starts where this one ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-packages.sh cmake make qt6-base-dev libpulse-dev pkg-config clang \
@@ -24,7 +25,7 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppre
 export QT_QPA_PLATFORM=offscreen
 mkdir -p build-fuzz/findings
 found=()
-for harness in picture wav; do
+for harness in picture wav photo; do
     echo "== fuzz_$harness for $seconds s"
     if build-fuzz/tests/fuzz/fuzz_$harness -max_total_time="$seconds" -timeout="$timeout" \
         -rss_limit_mb=2048 -print_final_stats=1 \

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the fuzzers' seed corpora: CORPUS/picture and CORPUS/wav. The files named after CORPUS
-// (the game's own, as the build draws them) are copied in by their kind; small variants of each
-// kind the readers take, and of a few they refuse, are written beside them.
+// Writes the fuzzers' seed corpora: CORPUS/picture, CORPUS/wav and CORPUS/photo. The files named
+// after CORPUS (the game's own, as the build draws them) are copied in by their kind; small
+// variants of each kind the readers take, and of a few they refuse, are written beside them. The
+// photo seeds are the picture seeds behind the four bytes that place a face box on them.
 #include "wav_file.h"
 
 #include <QBuffer>
@@ -195,5 +196,17 @@ int main(int argc, char *argv[])
         }
         return true;
     };
-    return writeAll(pictureFolder, pictures()) && writeAll(soundFolder, sounds()) ? 0 : 1;
+    if (!writeAll(pictureFolder, pictures()) || !writeAll(soundFolder, sounds()))
+        return 1;
+    // A box a third of the photo's side, a little left of and above its middle.
+    const QByteArray faceBox("\x50\x40\x55\x60", 4);
+    QMap<QString, QByteArray> photos;
+    for (const QFileInfo &picture : QDir(pictureFolder).entryInfoList(QDir::Files)) {
+        QFile in(picture.filePath());
+        if (!in.open(QIODevice::ReadOnly))
+            return 1;
+        photos[picture.fileName()] = faceBox + in.readAll();
+    }
+    const QString photoFolder = corpus.filePath(QStringLiteral("photo"));
+    return QDir().mkpath(photoFolder) && writeAll(photoFolder, photos) ? 0 : 1;
 }
