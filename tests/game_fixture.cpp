@@ -23,6 +23,16 @@ QString picturePath(int index)
 
 } // namespace
 
+QByteArray progressiveJpegOfEmptyScans(int scans)
+{
+    QByteArray bytes = QByteArray::fromHex("ffd8ffdb004300") + QByteArray(64, 1) +
+                       QByteArray::fromHex("ffc2000b0815e015e001011100"
+                                           "ffc40014000100000000000000000000000000000000");
+    for (int scan = 0; scan < scans; ++scan)
+        bytes += QByteArray::fromHex("ffda000801010000000000");
+    return bytes + QByteArray::fromHex("ffd9");
+}
+
 GameFolder::GameFolder() : m_previous(QDir::currentPath())
 {
     QVERIFY(m_dir.isValid());

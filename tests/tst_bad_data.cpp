@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -81,16 +82,89 @@ QByteArray photo35Megapixels()
     return bytes;
 }
 
-// A few kilobytes of progressive JPEG that declare 5600 x 5600 grey pixels in 500 empty scans:
-// each scan is a pass of the decoder over the whole picture.
 QByteArray manyScans()
 {
-    QByteArray bytes = QByteArray::fromHex("ffd8ffdb004300") + QByteArray(64, 1) +
-                       QByteArray::fromHex("ffc2000b0815e015e001011100"
-                                           "ffc40014000100000000000000000000000000000000");
-    for (int scan = 0; scan < 500; ++scan)
-        bytes += QByteArray::fromHex("ffda000801010000000000");
-    return bytes + QByteArray::fromHex("ffd9");
+    return progressiveJpegOfEmptyScans(500);
+}
+
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray encoded(4, '\0');
+    qToLittleEndian(value, encoded.data());
+    return encoded.left(bytes);
+}
+
+constexpr int kSmallWidth = 60;
+constexpr int kSmallHeight = 40;
+
+// A 60 x 40 GIF whose rows are dark cyan and yellow in turn. A clear code before every pair of
+// pixels keeps each code three bits wide.
+QByteArray stripedGif()
+{
+    QByteArray bytes = "GIF89a" + littleEndian(kSmallWidth, 2) + littleEndian(kSmallHeight, 2) +
+                       QByteArray::fromHex("810000"                    // four colours
+                                           "008b8bffff00000000ffffff"  // dark cyan, yellow
+                                           "2c00000000") +             // the image, at 0, 0
+                       littleEndian(kSmallWidth, 2) + littleEndian(kSmallHeight, 2) +
+                       QByteArray::fromHex("0002");                    // code size 2
+    QByteArray codes;
+    quint32 pending = 0;
+    int bits = 0;
+    const auto put = [&](quint32 code) {
+        pending |= code << bits;
+        for (bits += 3; bits >= 8; bits -= 8, pending >>= 8)
+            codes += char(pending & 0xFF);
+    };
+    constexpr quint32 kClear = 4;
+    constexpr quint32 kEnd = 5;
+    for (int pixel = 0; pixel < kSmallWidth * kSmallHeight; ++pixel) {
+        if (pixel % 2 == 0)
+            put(kClear);
+        put(quint32(pixel / kSmallWidth % 2));
+    }
+    put(kEnd);
+    if (bits > 0)
+        codes += char(pending);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        bytes += char(block.size()) + block;
+    }
+    return bytes + QByteArray::fromHex("003b"); // the last block's end, the trailer
+}
+
+// A 60 x 40 BMP of run-length coded rows, dark cyan and yellow in turn, each starting with three
+// pixels given one by one.
+QByteArray runLengthBmp()
+{
+    QByteArray pixels;
+    for (int row = 0; row < kSmallHeight; ++row) {
+        const char colour = char(row % 2);
+        const char other = char(1 - colour);
+        pixels += QByteArray("\0\3", 2) + colour + other + colour + '\0'; // padded to even
+        pixels += char(kSmallWidth - 3) + QByteArray(1, colour);           // a run
+        pixels += QByteArray("\0\0", 2);                                   // end of row
+    }
+    pixels += QByteArray("\0\1", 2); // end of picture
+    const QByteArray header = littleEndian(40, 4) + littleEndian(kSmallWidth, 4) +
+                              littleEndian(kSmallHeight, 4) + littleEndian(1, 2) +
+                              littleEndian(8, 2) + littleEndian(1, 4) /* 8-bit runs */ +
+                              littleEndian(quint32(pixels.size()), 4) + littleEndian(2835, 4) +
+                              littleEndian(2835, 4) + littleEndian(2, 4) + littleEndian(0, 4);
+    const QByteArray palette = QByteArray::fromHex("8b8b000000ffff00");
+    const quint32 dataAt = quint32(14 + header.size() + palette.size());
+    return "BM" + littleEndian(dataAt + quint32(pixels.size()), 4) + littleEndian(0, 4) +
+           littleEndian(dataAt, 4) + header + palette + pixels;
+}
+
+QByteArray plainBmp()
+{
+    QImage picture(kSmallWidth, kSmallHeight, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
 }
 
 QByteArray randomBytes(qsizetype size)
@@ -184,6 +258,9 @@ private slots:
     void cleanupTestCase();
     void largestPicturesDecode_data();
     void largestPicturesDecode();
+    void cutShortPicturesAreRefused_data();
+    void cutShortPicturesAreRefused();
+    void largestPhotosDecodeWhole();
     void damagedSoundsLeaveTheGamePlaying();
     void noDataFoldersAtAll();
     void unreadableTargetFallsBackSilently_data();
@@ -348,6 +425,77 @@ void TestBadData::largestPicturesDecode()
     QVERIFY2(!shown.isNull(), qPrintable(reason));
     QCOMPARE(shown.size(), QSize(250, 341));
     QCOMPARE(shown.pixelColor(125, 170).rgb() & 0xF0F0F0, QColor(Qt::darkCyan).rgb() & 0xF0F0F0);
+}
+
+// Where a decoder would quietly make up the part of a picture that is missing, grey, black or the
+// background, the picture is refused instead: for the frame and as a photo alike.
+void TestBadData::cutShortPicturesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: it shows
+
+    const QByteArray jpeg = validJpeg();
+    const QByteArray gif = stripedGif();
+    const QByteArray bmp = plainBmp();
+    const QByteArray runs = runLengthBmp();
+    const auto fivePercent = [](const QByteArray &bytes) { return bytes.left(bytes.size() / 20); };
+    QTest::newRow("a JPEG cut to 5 %") << fivePercent(jpeg) << "the JPEG data is cut short";
+    QTest::newRow("a whole GIF shows") << gif << QString();
+    QTest::newRow("a GIF without its trailer shows: its picture is whole")
+        << gif.chopped(1) << QString();
+    QTest::newRow("a GIF that ends in its last block of picture data")
+        << gif.chopped(3) << "the GIF data is cut short";
+    QTest::newRow("a GIF cut in half") << gif.left(gif.size() / 2) << "the GIF data is cut short";
+    QTest::newRow("a whole BMP shows") << bmp << QString();
+    QTest::newRow("a BMP a byte short of its pixels") << bmp.chopped(1) << "the BMP data is cut short";
+    QTest::newRow("a BMP cut to 5 %") << fivePercent(bmp) << "the BMP data is cut short";
+    QTest::newRow("a whole run-length BMP shows") << runs << QString();
+    QTest::newRow("a run-length BMP cut in half")
+        << runs.left(runs.size() / 2) << "the BMP data is cut short";
+}
+
+void TestBadData::cutShortPicturesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    QString framed;
+    const QImage shown = picture::decode(bytes, QSize(250, 341), &framed);
+    QString asPhoto;
+    const QImage photo = picture::decodePhoto(bytes, &asPhoto);
+    QCOMPARE(framed, reason);
+    QCOMPARE(asPhoto, reason);
+    QCOMPARE(shown.isNull(), !reason.isEmpty());
+    QCOMPARE(photo.isNull(), !reason.isEmpty());
+    if (reason.isEmpty()) {
+        // Every row shows, the last as well as the first.
+        QCOMPARE(photo.size(), QSize(kSmallWidth, kSmallHeight));
+        QCOMPARE(shown, photo);
+        QCOMPARE(photo.pixelColor(kSmallWidth - 1, kSmallHeight - 1).rgb() & 0xF0F0F0,
+                 QColor(bytes.startsWith("GIF") ? Qt::yellow : Qt::darkCyan).rgb() & 0xF0F0F0);
+    }
+}
+
+// A photo is read whole, at any size within the game's cap, whatever Qt's own limit on a
+// decoded picture; that limit is raised as far as the cap needs and no further.
+void TestBadData::largestPhotosDecodeWhole()
+{
+    QImage made(7000, 5000, QImage::Format_RGB32);
+    made.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(made.save(&buffer, "PNG"));
+    made = QImage();
+
+    QString reason;
+    const QImage photo = picture::decodePhoto(bytes, &reason);
+    QVERIFY2(!photo.isNull(), qPrintable(reason));
+    QCOMPARE(photo.size(), QSize(7000, 5000));
+    QCOMPARE(photo.pixelColor(6999, 4999).rgb() & 0xF0F0F0, QColor(Qt::darkCyan).rgb() & 0xF0F0F0);
+    // Eight bytes a pixel, the deepest format Qt decodes to, over the cap's pixels.
+    const qint64 capBytes = files::kLargestPicturePixels * 8;
+    QCOMPARE(qint64(QImageReader::allocationLimit()), (capBytes + (1 << 20) - 1) >> 20);
 }
 
 void TestBadData::damagedSoundsLeaveTheGamePlaying()
