@@ -20,6 +20,8 @@
 #include <cmath>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run
@@ -261,6 +263,24 @@ void TestTarget::badInput_data()
     QVERIFY(header.open(QIODevice::WriteOnly));
     header.write("P5\n8000 7000\n255\n");
     header.close();
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+    };
+    QFile large(path(QStringLiteral("large.jpg")));
+    QVERIFY(large.open(QIODevice::ReadOnly));
+    const QByteArray whole = large.readAll();
+    const QString cut = path(QStringLiteral("cut.jpg"));
+    write(cut, whole.left(whole.size() / 20));
+    const QString scans = path(QStringLiteral("scans.jpg"));
+    write(scans, progressiveJpegOfEmptyScans(20000));
+    const QString pipe = path(QStringLiteral("pipe.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = QStringLiteral("/dev/zero");
+    const auto refused = [](const QString &file, const char *reason) {
+        return QStringLiteral("cannot read %1: %2").arg(file, QLatin1String(reason));
+    };
     const auto named = [](const QString &name, const QString &file, QStringList more = {}) {
         return QStringList{file, QStringLiteral("--name"), name} + more;
     };
@@ -282,6 +302,16 @@ void TestTarget::badInput_data()
         << named("A", photo, {"--face", "1,2,3"}) << "X,Y,W,H" << false;
     QTest::newRow("a picture over 50 megapixels by its header")
         << named("A", huge) << "megapixels" << false;
+    // Read as the game reads its pictures, with the same caps and checks.
+    QTest::newRow("a photo cut to 5 %")
+        << named("A", cut) << refused(cut, "the JPEG data is cut short") << false;
+    QTest::newRow("a progressive JPEG of 20,000 empty scans")
+        << named("A", scans)
+        << refused(scans, "the JPEG is saved in too many passes (20000) for its size") << false;
+    QTest::newRow("a pipe in place of the photo, which no one writes to")
+        << named("A", pipe) << refused(pipe, "it is a pipe, not a file") << false;
+    QTest::newRow("a device that never ends in place of the photo")
+        << named("A", zero) << refused(zero, "it is a device, not a file") << false;
     QTest::newRow("a target of that name exists") << named("Taken", photo) << "--replace" << false;
     QTest::newRow("no writable data folder") << named("A", photo) << "cannot make" << true;
 }
