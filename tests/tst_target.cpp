@@ -164,6 +164,7 @@ void TestTarget::initTestCase()
                 .save(path(QStringLiteral("large.jpg")), "JPEG", 90));
     QVERIFY(facelessPhoto({60, 80}).save(path(QStringLiteral("small.png"))));
     QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.png"))));
+    QVERIFY(facelessPhoto({7000, 5000}).save(path(QStringLiteral("35mp.jpg")), "JPEG", 90));
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -181,6 +182,8 @@ void TestTarget::photos_data()
     QTest::newRow("EXIF orientation: a sideways JPEG is stood up first")
         << made("sideways.jpg") << true;
     QTest::newRow("a large photo is scaled down to the frame") << made("large.jpg") << true;
+    QTest::newRow("a 35-megapixel photo, above Qt's own limit and within the game's")
+        << made("35mp.jpg") << false;
     QTest::newRow("a photo smaller than the frame is scaled up to fill it")
         << made("small.png") << false;
     QTest::newRow("PNG without a face") << made("plain.png") << false;
