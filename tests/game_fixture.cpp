@@ -97,7 +97,10 @@ SoundFactory Game::soundFactory(Sounds kind)
         return [this](const QString &file) { return std::make_unique<LoggedSound>(sounds, file); };
     return [this](const QString &file) {
         auto player = std::make_unique<SoundPlayer>(soundThread, file);
-        QObject::connect(player.get(), &SoundPlayer::silenced, [this] { ++silenced; });
+        QObject::connect(player.get(), &SoundPlayer::silenced, [this, file](const QString &why) {
+            ++silenced;
+            silences << file + QLatin1String(": ") + why;
+        });
         return player;
     };
 }

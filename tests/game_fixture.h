@@ -83,7 +83,8 @@ struct Game
 {
     GameFolder folder;
     QStringList sounds;
-    int silenced = 0; // sound players that gave up on their file
+    int silenced = 0;    // sound players that gave up on their file
+    QStringList silences; // why each gave up, as "FILE: REASON"
     SoundThread soundThread;
     bool folderPrepared; // before the window below is made
     GameWindow form;
