@@ -23,6 +23,16 @@ QString picturePath(int index)
 
 } // namespace
 
+QByteArray progressiveJpegOfEmptyScans(int scans)
+{
+    QByteArray bytes = QByteArray::fromHex("ffd8ffdb004300") + QByteArray(64, 1) +
+                       QByteArray::fromHex("ffc2000b0815e015e001011100"
+                                           "ffc40014000100000000000000000000000000000000");
+    for (int scan = 0; scan < scans; ++scan)
+        bytes += QByteArray::fromHex("ffda000801010000000000");
+    return bytes + QByteArray::fromHex("ffd9");
+}
+
 GameFolder::GameFolder() : m_previous(QDir::currentPath())
 {
     QVERIFY(m_dir.isValid());
@@ -87,7 +97,10 @@ SoundFactory Game::soundFactory(Sounds kind)
         return [this](const QString &file) { return std::make_unique<LoggedSound>(sounds, file); };
     return [this](const QString &file) {
         auto player = std::make_unique<SoundPlayer>(soundThread, file);
-        QObject::connect(player.get(), &SoundPlayer::silenced, [this] { ++silenced; });
+        QObject::connect(player.get(), &SoundPlayer::silenced, [this, file](const QString &why) {
+            ++silenced;
+            silences << file + QLatin1String(": ") + why;
+        });
         return player;
     };
 }

@@ -44,6 +44,10 @@ private:
     QString m_previous;
 };
 
+// A few kilobytes of progressive JPEG that declare 5600 x 5600 grey pixels in the given number of
+// empty scans: each scan is a pass of the decoder over the whole picture.
+QByteArray progressiveJpegOfEmptyScans(int scans);
+
 // A place given in twips, 15 to a pixel, where the window shows it.
 inline QRect twipsToPixels(const QRect &twips)
 {
@@ -79,7 +83,8 @@ struct Game
 {
     GameFolder folder;
     QStringList sounds;
-    int silenced = 0; // sound players that gave up on their file
+    int silenced = 0;    // sound players that gave up on their file
+    QStringList silences; // why each gave up, as "FILE: REASON"
     SoundThread soundThread;
     bool folderPrepared; // before the window below is made
     GameWindow form;

@@ -8,9 +8,11 @@
 #include "picture_file.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -20,6 +22,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +40,15 @@ enum class Damage
     Huge,
     Photo35Megapixels,
     ManyScans
+};
+
+// What stands in place of a picture or a sound.
+enum class Stand
+{
+    Pipe,            // a named pipe that no one writes to
+    CharacterDevice, // the null device
+    EndlessDevice,   // a symlink to /dev/zero
+    OverTheCap,      // a sparse file of the row's size
 };
 
 QByteArray validJpeg()
@@ -87,16 +100,89 @@ QByteArray photo35Megapixels()
     return bytes;
 }
 
-// A few kilobytes of progressive JPEG that declare 5600 x 5600 grey pixels in 500 empty scans:
-// each scan is a pass of the decoder over the whole picture.
 QByteArray manyScans()
 {
-    QByteArray bytes = QByteArray::fromHex("ffd8ffdb004300") + QByteArray(64, 1) +
-                       QByteArray::fromHex("ffc2000b0815e015e001011100"
-                                           "ffc40014000100000000000000000000000000000000");
-    for (int scan = 0; scan < 500; ++scan)
-        bytes += QByteArray::fromHex("ffda000801010000000000");
-    return bytes + QByteArray::fromHex("ffd9");
+    return progressiveJpegOfEmptyScans(500);
+}
+
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray encoded(4, '\0');
+    qToLittleEndian(value, encoded.data());
+    return encoded.left(bytes);
+}
+
+constexpr int kSmallWidth = 60;
+constexpr int kSmallHeight = 40;
+
+// A 60 x 40 GIF whose rows are dark cyan and yellow in turn. A clear code before every pair of
+// pixels keeps each code three bits wide.
+QByteArray stripedGif()
+{
+    QByteArray bytes = "GIF89a" + littleEndian(kSmallWidth, 2) + littleEndian(kSmallHeight, 2) +
+                       QByteArray::fromHex("810000"                    // four colours
+                                           "008b8bffff00000000ffffff"  // dark cyan, yellow
+                                           "2c00000000") +             // the image, at 0, 0
+                       littleEndian(kSmallWidth, 2) + littleEndian(kSmallHeight, 2) +
+                       QByteArray::fromHex("0002");                    // code size 2
+    QByteArray codes;
+    quint32 pending = 0;
+    int bits = 0;
+    const auto put = [&](quint32 code) {
+        pending |= code << bits;
+        for (bits += 3; bits >= 8; bits -= 8, pending >>= 8)
+            codes += char(pending & 0xFF);
+    };
+    constexpr quint32 kClear = 4;
+    constexpr quint32 kEnd = 5;
+    for (int pixel = 0; pixel < kSmallWidth * kSmallHeight; ++pixel) {
+        if (pixel % 2 == 0)
+            put(kClear);
+        put(quint32(pixel / kSmallWidth % 2));
+    }
+    put(kEnd);
+    if (bits > 0)
+        codes += char(pending);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        bytes += char(block.size()) + block;
+    }
+    return bytes + QByteArray::fromHex("003b"); // the last block's end, the trailer
+}
+
+// A 60 x 40 BMP of run-length coded rows, dark cyan and yellow in turn, each starting with three
+// pixels given one by one.
+QByteArray runLengthBmp()
+{
+    QByteArray pixels;
+    for (int row = 0; row < kSmallHeight; ++row) {
+        const char colour = char(row % 2);
+        const char other = char(1 - colour);
+        pixels += QByteArray("\0\3", 2) + colour + other + colour + '\0'; // padded to even
+        pixels += char(kSmallWidth - 3) + QByteArray(1, colour);           // a run
+        pixels += QByteArray("\0\0", 2);                                   // end of row
+    }
+    pixels += QByteArray("\0\1", 2); // end of picture
+    const QByteArray header = littleEndian(40, 4) + littleEndian(kSmallWidth, 4) +
+                              littleEndian(kSmallHeight, 4) + littleEndian(1, 2) +
+                              littleEndian(8, 2) + littleEndian(1, 4) /* 8-bit runs */ +
+                              littleEndian(quint32(pixels.size()), 4) + littleEndian(2835, 4) +
+                              littleEndian(2835, 4) + littleEndian(2, 4) + littleEndian(0, 4);
+    const QByteArray palette = QByteArray::fromHex("8b8b000000ffff00");
+    const quint32 dataAt = quint32(14 + header.size() + palette.size());
+    return "BM" + littleEndian(dataAt + quint32(pixels.size()), 4) + littleEndian(0, 4) +
+           littleEndian(dataAt, 4) + header + palette + pixels;
+}
+
+QByteArray plainBmp()
+{
+    QImage picture(kSmallWidth, kSmallHeight, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
 }
 
 QByteArray randomBytes(qsizetype size)
@@ -165,6 +251,33 @@ ProbeRun runProbe(const GameFolder &folder, int picture)
     return run;
 }
 
+// Puts something that is no file the game reads in place of the file at the relative path.
+void putInPlace(GameFolder &folder, const QString &relative, Stand stand, qint64 sparseBytes)
+{
+    const QString full = QDir(folder.path()).filePath(relative);
+    const QByteArray name = QFile::encodeName(full);
+    folder.remove(relative);
+    switch (stand) {
+    case Stand::Pipe:
+        QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        break;
+    case Stand::CharacterDevice:
+        // The null device's own numbers where this user may make a device, a symlink otherwise.
+        if (::mknod(name.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), full));
+        break;
+    case Stand::EndlessDevice:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), full));
+        break;
+    case Stand::OverTheCap: {
+        folder.write(relative, {});
+        QFile sparse(full);
+        QVERIFY(sparse.resize(sparseBytes));
+        break;
+    }
+    }
+}
+
 // A game folder that an unprivileged user may enter and read.
 void openToAll(const GameFolder &folder)
 {
@@ -192,10 +305,17 @@ private slots:
     void largestPicturesDecode();
     void tooLargeSaysBothSizes_data();
     void tooLargeSaysBothSizes();
+    void cutShortPicturesAreRefused_data();
+    void cutShortPicturesAreRefused();
+    void largestPhotosDecodeWhole();
     void damagedSoundsLeaveTheGamePlaying();
     void noDataFoldersAtAll();
     void unreadableTargetFallsBackSilently_data();
     void unreadableTargetFallsBackSilently();
+    void noFileInPlaceOfData_data();
+    void noFileInPlaceOfData();
+    void exitEndsTheGameWhateverStandsInPlace_data();
+    void exitEndsTheGameWhateverStandsInPlace();
 
 private:
     qint64 m_healthyPeakKb = 0;
@@ -384,6 +504,77 @@ void TestBadData::tooLargeSaysBothSizes()
     QCOMPARE(said, reason);
 }
 
+// Where a decoder would quietly make up the part of a picture that is missing, grey, black or the
+// background, the picture is refused instead: for the frame and as a photo alike.
+void TestBadData::cutShortPicturesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: it shows
+
+    const QByteArray jpeg = validJpeg();
+    const QByteArray gif = stripedGif();
+    const QByteArray bmp = plainBmp();
+    const QByteArray runs = runLengthBmp();
+    const auto fivePercent = [](const QByteArray &bytes) { return bytes.left(bytes.size() / 20); };
+    QTest::newRow("a JPEG cut to 5 %") << fivePercent(jpeg) << "the JPEG data is cut short";
+    QTest::newRow("a whole GIF shows") << gif << QString();
+    QTest::newRow("a GIF without its trailer shows: its picture is whole")
+        << gif.chopped(1) << QString();
+    QTest::newRow("a GIF that ends in its last block of picture data")
+        << gif.chopped(3) << "the GIF data is cut short";
+    QTest::newRow("a GIF cut in half") << gif.left(gif.size() / 2) << "the GIF data is cut short";
+    QTest::newRow("a whole BMP shows") << bmp << QString();
+    QTest::newRow("a BMP a byte short of its pixels") << bmp.chopped(1) << "the BMP data is cut short";
+    QTest::newRow("a BMP cut to 5 %") << fivePercent(bmp) << "the BMP data is cut short";
+    QTest::newRow("a whole run-length BMP shows") << runs << QString();
+    QTest::newRow("a run-length BMP cut in half")
+        << runs.left(runs.size() / 2) << "the BMP data is cut short";
+}
+
+void TestBadData::cutShortPicturesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    QString framed;
+    const QImage shown = picture::decode(bytes, QSize(250, 341), &framed);
+    QString asPhoto;
+    const QImage photo = picture::decodePhoto(bytes, &asPhoto);
+    QCOMPARE(framed, reason);
+    QCOMPARE(asPhoto, reason);
+    QCOMPARE(shown.isNull(), !reason.isEmpty());
+    QCOMPARE(photo.isNull(), !reason.isEmpty());
+    if (reason.isEmpty()) {
+        // Every row shows, the last as well as the first.
+        QCOMPARE(photo.size(), QSize(kSmallWidth, kSmallHeight));
+        QCOMPARE(shown, photo);
+        QCOMPARE(photo.pixelColor(kSmallWidth - 1, kSmallHeight - 1).rgb() & 0xF0F0F0,
+                 QColor(bytes.startsWith("GIF") ? Qt::yellow : Qt::darkCyan).rgb() & 0xF0F0F0);
+    }
+}
+
+// A photo is read whole, at any size within the game's cap, whatever Qt's own limit on a
+// decoded picture; that limit is raised as far as the cap needs and no further.
+void TestBadData::largestPhotosDecodeWhole()
+{
+    QImage made(7000, 5000, QImage::Format_RGB32);
+    made.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(made.save(&buffer, "PNG"));
+    made = QImage();
+
+    QString reason;
+    const QImage photo = picture::decodePhoto(bytes, &reason);
+    QVERIFY2(!photo.isNull(), qPrintable(reason));
+    QCOMPARE(photo.size(), QSize(7000, 5000));
+    QCOMPARE(photo.pixelColor(6999, 4999).rgb() & 0xF0F0F0, QColor(Qt::darkCyan).rgb() & 0xF0F0F0);
+    // Eight bytes a pixel, the deepest format Qt decodes to, over the cap's pixels.
+    const qint64 capBytes = files::kLargestPicturePixels * 8;
+    QCOMPARE(qint64(QImageReader::allocationLimit()), (capBytes + (1 << 20) - 1) >> 20);
+}
+
 void TestBadData::damagedSoundsLeaveTheGamePlaying()
 {
     Game game(
@@ -440,6 +631,173 @@ void TestBadData::unreadableTargetFallsBackSilently()
     QCOMPARE(game.target->picture(), QImage(QString::fromLatin1(files::kBuiltInPortrait)));
     QVERIFY(game.failures.isEmpty());
     QCOMPARE(game.phase(), Phase::Aiming);
+}
+
+// Only regular files are read, at once: whatever else stands in a picture's or a sound's place
+// is refused with its reason, as an unreadable file is. The intact target then falls back to
+// the built-in portrait until the heal reports it, a band's picture ends the game, and a sound
+// stays silent while the game plays on.
+void TestBadData::noFileInPlaceOfData_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Stand>("stand");
+    QTest::addColumn<qint64>("sparseBytes");
+    QTest::addColumn<QString>("reason");
+
+    struct Case
+    {
+        Stand stand;
+        const char *name;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {Stand::Pipe, "a pipe no one writes to", "it is a pipe, not a file"},
+        {Stand::CharacterDevice, "a character device", "it is a device, not a file"},
+        {Stand::EndlessDevice, "a symlink to /dev/zero", "it is a device, not a file"},
+    };
+    const QString pictures[] = {QString::fromLatin1(files::kIntactPicture),
+                                QString::fromLatin1(files::kBandPictures[0])};
+    const QString sounds[] = {QString::fromLatin1(files::kPunchSound),
+                              QString::fromLatin1(files::kHealingSound)};
+    for (const QString &file : {pictures[0], pictures[1], sounds[0], sounds[1]}) {
+        for (const Case &c : cases)
+            QTest::newRow(qPrintable(file + u' ' + QLatin1String(c.name)))
+                << file << c.stand << qint64(0) << QString::fromLatin1(c.reason);
+    }
+    // The caps on a file's size: 64 MB for a picture, 16 MB for a sound.
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    for (const QString &file : pictures)
+        QTest::newRow(qPrintable(file + QLatin1String(" a sparse 65 MB file, over the cap")))
+            << file << Stand::OverTheCap << 65 * kMegabyte
+            << "the file is too large (65 MB, at most 64 MB)";
+    for (const QString &file : sounds)
+        QTest::newRow(qPrintable(file + QLatin1String(" a sparse 17 MB file, over the cap")))
+            << file << Stand::OverTheCap << 17 * kMegabyte
+            << "the file is too large (17 MB, at most 16 MB)";
+}
+
+void TestBadData::noFileInPlaceOfData()
+{
+    QFETCH(QString, file);
+    QFETCH(Stand, stand);
+    QFETCH(qint64, sparseBytes);
+    QFETCH(QString, reason);
+
+    const bool intact = file == QLatin1String(files::kIntactPicture);
+    const bool band = file == QLatin1String(files::kBandPictures[0]);
+    const bool sound = !intact && !band;
+    // The one line a sound says when it gives up.
+    if (sound)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
+    Game game([&](GameFolder &folder) { putInPlace(folder, file, stand, sparseBytes); },
+              sound ? Sounds::Real : Sounds::Logged);
+    const QStringList cannotLoad{
+        QStringLiteral("Cannot load the picture \"%1\": %2.").arg(file, reason)};
+    if (intact)
+        QCOMPARE(game.target->picture(), QImage(QString::fromLatin1(files::kBuiltInPortrait)));
+    if (sound)
+        QTRY_VERIFY2(game.silences.contains(file + QLatin1String(": ") + reason),
+                     qPrintable(game.silences.join(u'\n')));
+    QVERIFY(game.failures.isEmpty());
+
+    // A bout to the first band's picture, then healed back to the intact one.
+    game.clickOn(game.distance);
+    game.tickPower(1);
+    game.clickOn(game.power);
+    if (band) {
+        QCOMPARE(game.failures, cannotLoad);
+        return;
+    }
+    QCOMPARE(game.phase(), Phase::Result);
+    QCOMPARE(game.bandShown(), 1);
+    game.clickOn(game.healing);
+    if (intact) {
+        QCOMPARE(game.failures, cannotLoad);
+        return;
+    }
+    QCOMPARE(game.phase(), Phase::Aiming);
+    QCOMPARE(game.bandShown(), 0);
+    QVERIFY(game.failures.isEmpty());
+    // It gave up once, however often it was played.
+    QCOMPARE(game.silences.filter(file + QLatin1String(": ")).size(), 1);
+}
+
+// No thread of the game is left waiting on a file: with a pipe that no one writes to in place of
+// a picture or a sound, the game ends at once when EXIT is chosen, or when a punch reports the
+// picture. Run as the program runs, in a process of its own, timed on this test's clock.
+void TestBadData::exitEndsTheGameWhateverStandsInPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says"); // on stderr; empty: no picture is reported
+
+    const QString intact = QString::fromLatin1(files::kIntactPicture);
+    const QString band = QString::fromLatin1(files::kBandPictures[0]);
+    QTest::newRow("a pipe for the intact picture: the portrait stands in, EXIT ends the game")
+        << intact << QStringList() << 0 << QString();
+    QTest::newRow("a pipe for a band's picture: the punch reports it and ends the game")
+        << band << QStringList{QStringLiteral("punch")} << 1
+        << QStringLiteral("Cannot load the picture \"%1\": it is a pipe, not a file.").arg(band);
+    for (const char *name : {files::kPunchSound, files::kHealingSound}) {
+        const QString sound = QString::fromLatin1(name);
+        QTest::newRow(qPrintable(QStringLiteral("a pipe for %1: silent, EXIT ends the game")
+                                     .arg(sound)))
+            << sound << QStringList{QStringLiteral("silent"), sound} << 0
+            << QStringLiteral("Sound \"%1\" stays silent: it is a pipe, not a file.").arg(sound);
+    }
+}
+
+void TestBadData::exitEndsTheGameWhateverStandsInPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+
+    GameFolder folder;
+    putInPlace(folder, file, Stand::Pipe, 0);
+    QProcess game;
+    game.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    // No sound server to reach: nothing is heard from a test.
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:/nonexistent/pugnaro-test/native"));
+    game.setProcessEnvironment(environment);
+    game.start(QStringLiteral(EXIT_PROBE), arguments);
+    QVERIFY(game.waitForStarted());
+
+    // Generous: the start is not what is timed.
+    QByteArray out;
+    const QDeadlineTimer startUp(60000);
+    while (!out.contains("playing\n") && game.state() != QProcess::NotRunning &&
+           !startUp.hasExpired()) {
+        game.waitForReadyRead(100);
+        out += game.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("playing\n"), "the game was never ready to be played");
+    QElapsedTimer clock;
+    clock.start();
+    // A few seconds, far beyond the moment EXIT takes, for a busy machine.
+    const bool ended = game.state() == QProcess::NotRunning || game.waitForFinished(5000);
+    const qint64 took = clock.elapsed();
+    if (!ended) {
+        game.kill();
+        game.waitForFinished();
+    }
+    QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms on").arg(took)));
+    qInfo("the game ended %lld ms after it was played", took);
+    const QString errors = QString::fromUtf8(game.readAllStandardError());
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(game.exitCode() == exitCode, qPrintable(errors));
+    if (says.isEmpty())
+        QVERIFY2(!errors.contains(QLatin1String("Cannot load")), qPrintable(errors));
+    else
+        QVERIFY2(errors.contains(says), qPrintable(errors));
 }
 
 QTEST_MAIN(TestBadData)

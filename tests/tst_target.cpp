@@ -219,6 +219,7 @@ void TestTarget::initTestCase()
     // Thin strips, small files, which would be enlarged hundreds of times.
     QVERIFY(facelessPhoto({10000, 1}).save(path(QStringLiteral("wide-strip.png"))));
     QVERIFY(facelessPhoto({1, 10000}).save(path(QStringLiteral("tall-strip.png"))));
+    QVERIFY(facelessPhoto({7000, 5000}).save(path(QStringLiteral("35mp.jpg")), "JPEG", 90));
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -236,6 +237,8 @@ void TestTarget::photos_data()
     QTest::newRow("EXIF orientation: a sideways JPEG is stood up first")
         << made("sideways.jpg") << true;
     QTest::newRow("a large photo is scaled down to the frame") << made("large.jpg") << true;
+    QTest::newRow("a 35-megapixel photo, above Qt's own limit and within the game's")
+        << made("35mp.jpg") << false;
     QTest::newRow("a photo smaller than the frame is scaled up to fill it")
         << made("small.png") << false;
     QTest::newRow("a photo of 32 x 43 fills the frame at the largest scale")
@@ -320,6 +323,24 @@ void TestTarget::badInput_data()
     QVERIFY(header.open(QIODevice::WriteOnly));
     header.write("P5\n8000 7000\n255\n");
     header.close();
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+    };
+    QFile large(path(QStringLiteral("large.jpg")));
+    QVERIFY(large.open(QIODevice::ReadOnly));
+    const QByteArray whole = large.readAll();
+    const QString cut = path(QStringLiteral("cut.jpg"));
+    write(cut, whole.left(whole.size() / 20));
+    const QString scans = path(QStringLiteral("scans.jpg"));
+    write(scans, progressiveJpegOfEmptyScans(20000));
+    const QString pipe = path(QStringLiteral("pipe.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = QStringLiteral("/dev/zero");
+    const auto refused = [](const QString &file, const char *reason) {
+        return QStringLiteral("cannot read %1: %2").arg(file, QLatin1String(reason));
+    };
     const auto named = [](const QString &name, const QString &file, QStringList more = {}) {
         return QStringList{file, QStringLiteral("--name"), name} + more;
     };
@@ -362,6 +383,16 @@ void TestTarget::badInput_data()
         << false;
     QTest::newRow("a picture over 50 megapixels by its header")
         << named("A", huge) << "megapixels" << false;
+    // Read as the game reads its pictures, with the same caps and checks.
+    QTest::newRow("a photo cut to 5 %")
+        << named("A", cut) << refused(cut, "the JPEG data is cut short") << false;
+    QTest::newRow("a progressive JPEG of 20,000 empty scans")
+        << named("A", scans)
+        << refused(scans, "the JPEG is saved in too many passes (20000) for its size") << false;
+    QTest::newRow("a pipe in place of the photo, which no one writes to")
+        << named("A", pipe) << refused(pipe, "it is a pipe, not a file") << false;
+    QTest::newRow("a device that never ends in place of the photo")
+        << named("A", zero) << refused(zero, "it is a device, not a file") << false;
     QTest::newRow("a target of that name exists") << named("Taken", photo) << "--replace" << false;
     QTest::newRow("no writable data folder") << named("A", photo) << "cannot make" << true;
 }

@@ -4,24 +4,137 @@
 #include "reasons.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using reasons::tr;
 
-std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QString *reason)
+namespace {
+
+constexpr qint64 kKilobyte = 1024;
+constexpr qint64 kMegabyte = 1024 * kKilobyte;
+// The first read takes this much when the file's size says less: files under /proc and the like
+// say 0 and hold more.
+constexpr qint64 kFirstRead = 64 * kKilobyte;
+
+// An amount of bytes as a player reads it, rounded up or down to the unit shown.
+QString amount(qint64 bytes, bool roundUp)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *reason = tr("the file does not exist");
+    const auto in = [bytes, roundUp](qint64 unit) {
+        return QString::number(roundUp ? (bytes + unit - 1) / unit : bytes / unit);
+    };
+    if (bytes >= kMegabyte)
+        return tr("%1 MB").arg(in(kMegabyte));
+    if (bytes >= kKilobyte)
+        return tr("%1 kB").arg(in(kKilobyte));
+    return tr("%1 bytes").arg(bytes);
+}
+
+QString tooLarge(qint64 size, qint64 maxBytes)
+{
+    return tr("the file is too large (%1, at most %2)")
+        .arg(amount(size, true), amount(maxBytes, false));
+}
+
+// Why a path is not a file the game reads, in a player's words; empty for a regular file. Only
+// regular files are read: a pipe without a writer would hold the reading thread for ever, and a
+// device such as /dev/zero never ends.
+QString notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return tr("it is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return tr("it is a pipe, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return tr("it is a device, not a file");
+    if (S_ISSOCK(mode))
+        return tr("it is a socket, not a file");
+    return tr("it is not a regular file");
+}
+
+QString systemReason(int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        return tr("the file does not exist");
+    return qt_error_string(error);
+}
+
+// Closes the descriptor however the read ends.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int openForReading(const QByteArray &name)
+{
+    int fd;
+    do {
+        // Never waits for a writer or a device, and never makes a terminal the program's own.
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Reads up to maxBytes + 1 bytes, whatever the file's size says, so that a file that grows or
+// lies about its size is refused all the same. Null after saying why.
+std::optional<QByteArray> readCapped(int fd, qint64 statedSize, qint64 maxBytes, QString *reason)
+{
+    const qint64 limit = maxBytes + 1;
+    QByteArray bytes;
+    bytes.resize(qsizetype(std::min(limit, std::max(statedSize + 1, kFirstRead))));
+    qint64 filled = 0;
+    while (filled < limit) {
+        if (filled == bytes.size())
+            bytes.resize(qsizetype(std::min(limit, 2 * filled)));
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            *reason = systemReason(errno);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    if (filled == 0) {
+        *reason = tr("the file is empty");
         return std::nullopt;
     }
-    if (info.isDir()) {
-        *reason = tr("it is a folder, not a file");
+    if (filled > maxBytes) {
+        *reason = tr("the file is too large (more than %1)").arg(amount(maxBytes, false));
         return std::nullopt;
     }
+    bytes.resize(qsizetype(filled));
+    bytes.squeeze();
+    return bytes;
+}
+
+// The game's own pictures built into the program, which only Qt can open.
+std::optional<QByteArray> readResource(const QString &path, qint64 maxBytes, QString *reason)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+        *reason = tr("the file does not exist");
         return std::nullopt;
     }
     if (file.size() == 0) {
@@ -29,15 +142,50 @@ std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QSt
         return std::nullopt;
     }
     if (file.size() > maxBytes) {
-        *reason = tr("the file is too large (%1 MB, at most %2 MB)")
-                      .arg(file.size() / (1024 * 1024))
-                      .arg(maxBytes / (1024 * 1024));
+        *reason = tooLarge(file.size(), maxBytes);
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        *reason = file.errorString();
+    return file.readAll();
+}
+
+} // namespace
+
+std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QString *reason)
+{
+    if (path.startsWith(u':'))
+        return readResource(path, maxBytes, reason);
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty()) {
+        *reason = tr("the file does not exist");
         return std::nullopt;
     }
-    return bytes;
+    // Looked at before it is opened: opening a device may do something, such as rewind a tape.
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0) {
+        *reason = systemReason(errno);
+        return std::nullopt;
+    }
+    if (const QString why = notRegular(status.st_mode); !why.isEmpty()) {
+        *reason = why;
+        return std::nullopt;
+    }
+    const Descriptor file(openForReading(name));
+    if (file.get() < 0) {
+        *reason = systemReason(errno);
+        return std::nullopt;
+    }
+    // And again once open, for a file swapped for something else in between.
+    if (::fstat(file.get(), &status) != 0) {
+        *reason = systemReason(errno);
+        return std::nullopt;
+    }
+    if (const QString why = notRegular(status.st_mode); !why.isEmpty()) {
+        *reason = why;
+        return std::nullopt;
+    }
+    if (status.st_size > maxBytes) {
+        *reason = tooLarge(status.st_size, maxBytes);
+        return std::nullopt;
+    }
+    return readCapped(file.get(), status.st_size, maxBytes, reason);
 }

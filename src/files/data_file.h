@@ -7,6 +7,8 @@
 #include <optional>
 
 // Reads the whole of a picture or sound file that a player may have swapped for anything at
-// all. Refuses a missing file, a folder, an unreadable or empty file and one over maxBytes, and
-// then says why in words a player can act on.
+// all. Reads only regular files, without ever waiting on a pipe or a device: refuses a missing
+// file, a folder, a pipe, a device, a socket, an unreadable or empty file and one over maxBytes,
+// whatever its size says, and then says why in words a player can act on. A path that starts
+// with ':' is one of the program's own resources.
 std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QString *reason);

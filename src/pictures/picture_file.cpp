@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -139,6 +140,119 @@ JpegLayout jpegLayout(const QByteArray &bytes)
     return layout;
 }
 
+// The 32-bit little-endian number at a place in the bytes, which the caller has checked lie
+// there.
+quint32 littleEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
+           quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
+}
+
+quint16 littleEndian16(const QByteArray &bytes, qsizetype at)
+{
+    return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
+}
+
+// Whether a GIF holds the whole of its first image, the one Qt reads: without it, the decoder
+// quietly shows what there is over the background.
+bool gifWhole(const QByteArray &bytes)
+{
+    const qsizetype size = bytes.size();
+    const auto colourTableBytes = [](quint8 packed) -> qsizetype {
+        return (packed & 0x80) ? 3 * (qsizetype(1) << ((packed & 0x07) + 1)) : 0;
+    };
+    // Skips a chain of data sub-blocks; false when the file ends before its terminator.
+    const auto skipSubBlocks = [&](qsizetype &at) {
+        while (at < size) {
+            const quint8 length = quint8(bytes[at++]);
+            if (length == 0)
+                return true;
+            at += length;
+        }
+        return false;
+    };
+    if (size < 13)
+        return false;
+    qsizetype at = 13 + colourTableBytes(quint8(bytes[10]));
+    while (at < size) {
+        switch (quint8(bytes[at])) {
+        case 0x21: // an extension: its label, then its sub-blocks
+            at += 2;
+            if (!skipSubBlocks(at))
+                return false;
+            break;
+        case 0x2C: // an image: its descriptor, colour table, code size, then its data
+            if (at + 10 > size)
+                return false;
+            at += 10 + colourTableBytes(quint8(bytes[at + 9])) + 1;
+            return skipSubBlocks(at);
+        default: // the trailer, or something the decoder refuses by itself
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a BMP holds all the pixels its header declares: the decoder leaves the missing rows
+// black, or the rest of a run-length coded one.
+bool bmpWhole(const QByteArray &bytes)
+{
+    const qsizetype size = bytes.size();
+    if (size < 26)
+        return false;
+    const qint64 dataAt = littleEndian32(bytes, 10);
+    const quint32 headerBytes = littleEndian32(bytes, 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bits = 0;
+    quint32 compression = 0;
+    if (headerBytes == 12) { // the old OS/2 header
+        width = littleEndian16(bytes, 18);
+        height = littleEndian16(bytes, 20);
+        bits = littleEndian16(bytes, 24);
+    } else {
+        if (size < 34)
+            return false;
+        width = qint32(littleEndian32(bytes, 18));
+        height = qint32(littleEndian32(bytes, 22));
+        bits = littleEndian16(bytes, 28);
+        compression = littleEndian32(bytes, 30);
+    }
+    height = std::abs(height); // negative for rows stored top-down
+    if (dataAt > size)
+        return false;
+    constexpr quint32 kPlain = 0, kRunLength8 = 1, kRunLength4 = 2, kBitFields = 3,
+                      kAlphaBitFields = 6;
+    if (compression == kPlain || compression == kBitFields || compression == kAlphaBitFields) {
+        if (width <= 0 || height == 0 || bits <= 0)
+            return true; // the decoder refuses it by itself
+        const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+        return rowBytes <= (size - dataAt) / height;
+    }
+    if (compression == kRunLength8 || compression == kRunLength4) {
+        // Runs of pixels, or escapes: end of line, end of picture, a jump, or literal pixels
+        // padded to an even count of bytes.
+        qsizetype at = qsizetype(dataAt);
+        while (at + 1 < size) {
+            const quint8 count = quint8(bytes[at]);
+            const quint8 code = quint8(bytes[at + 1]);
+            at += 2;
+            if (count > 0 || code == 0)
+                continue;
+            if (code == 1)
+                return true;
+            if (code == 2) {
+                at += 2;
+                continue;
+            }
+            const qsizetype literal = compression == kRunLength8 ? code : (code + 1) / 2;
+            at += (literal + 1) / 2 * 2;
+        }
+        return false;
+    }
+    return true; // a coding the decoder does not take, and refuses by itself
+}
+
 void raiseAllocationLimit()
 {
     // The limit is Qt's, for the whole program: set once, however many threads read pictures.
@@ -149,25 +263,42 @@ void raiseAllocationLimit()
     });
 }
 
-} // namespace
-
-QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *reason)
+// A reader of pictures held in memory, with Qt's allocation limit raised to the game's cap.
+class BytesReader
 {
-    raiseAllocationLimit();
-    QByteArray data = bytes; // shared, not copied: QBuffer wants a non-const array
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // A JPEG, as the game's own pictures are, goes straight to its decoder. Left to guess the
-    // format, Qt loads every image plugin it has to ask them, several milliseconds that the
-    // target picture read at start-up would add to the first frame.
-    if (bytes.startsWith(kJpegSignature)) {
-        reader.setFormat("jpeg");
-        reader.setAutoDetectImageFormat(false);
+public:
+    explicit BytesReader(const QByteArray &bytes) : m_bytes(bytes), m_buffer(&m_bytes)
+    {
+        raiseAllocationLimit();
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_buffer);
+        // A JPEG, as the game's own pictures are, goes straight to its decoder. Left to guess
+        // the format, Qt loads every image plugin it has to ask them, several milliseconds that
+        // the target picture read at start-up would add to the first frame.
+        if (bytes.startsWith(kJpegSignature)) {
+            m_reader.setFormat("jpeg");
+            m_reader.setAutoDetectImageFormat(false);
+        }
     }
+    BytesReader(const BytesReader &) = delete;
+    BytesReader &operator=(const BytesReader &) = delete;
+
+    QImageReader &reader() { return m_reader; }
+
+private:
+    QByteArray m_bytes; // shared, not copied: QBuffer wants a non-const array
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
+// Refuses what the game never decodes: a format Qt cannot read, a picture above the pixel cap,
+// one cut short where its decoder would quietly make up the rest, and a JPEG saved in too many
+// passes. Says why on refusal.
+bool decodable(QImageReader &reader, const QByteArray &bytes, QString *reason)
+{
     if (!reader.canRead()) {
         *reason = tr("it is not a picture in a format the game can read");
-        return {};
+        return false;
     }
     const QSize size = reader.size();
     const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
@@ -175,20 +306,36 @@ QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *rea
         *reason = tr("the picture is too large: %1 megapixels, at most %2")
                       .arg(megapixels(pixels))
                       .arg(megapixels(files::kLargestPicturePixels));
-        return {};
+        return false;
     }
-    if (reader.format() == "jpeg") {
+    const QByteArray format = reader.format();
+    if (format == "jpeg") {
         const JpegLayout layout = jpegLayout(bytes);
         if (!layout.whole) {
             *reason = tr("the JPEG data is cut short");
-            return {};
+            return false;
         }
         if (layout.scanBlocks > kMostScanBlocks) {
             *reason =
                 tr("the JPEG is saved in too many passes (%1) for its size").arg(layout.scans);
-            return {};
+            return false;
         }
+    } else if ((format == "gif" && !gifWhole(bytes)) || (format == "bmp" && !bmpWhole(bytes))) {
+        *reason = tr("the %1 data is cut short").arg(QString::fromLatin1(format.toUpper()));
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *reason)
+{
+    BytesReader bytesReader(bytes);
+    QImageReader &reader = bytesReader.reader();
+    if (!decodable(reader, bytes, reason))
+        return {};
+    const QSize size = reader.size();
     if (size.isValid())
         reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(shown)));
     QImage picture = reader.read();
@@ -199,10 +346,31 @@ QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *rea
     return picture;
 }
 
+QImage picture::decodePhoto(const QByteArray &bytes, QString *reason)
+{
+    BytesReader bytesReader(bytes);
+    QImageReader &reader = bytesReader.reader();
+    reader.setAutoTransform(true);
+    if (!decodable(reader, bytes, reason))
+        return {};
+    QImage photo = reader.read();
+    if (photo.isNull())
+        *reason = tr("the picture cannot be decoded (%1)").arg(reader.errorString());
+    return photo;
+}
+
 QImage readPicture(const QString &path, const QSize &shown, QString *reason)
 {
     const std::optional<QByteArray> bytes = readDataFile(path, kLargestFileBytes, reason);
     if (!bytes)
         return {};
     return picture::decode(*bytes, shown, reason);
+}
+
+QImage readPhoto(const QString &path, QString *reason)
+{
+    const std::optional<QByteArray> bytes = readDataFile(path, kLargestFileBytes, reason);
+    if (!bytes)
+        return {};
+    return picture::decodePhoto(*bytes, reason);
 }

@@ -13,7 +13,15 @@ namespace picture {
 // failure returns a null image and says why in reason, in words a player can act on.
 QImage decode(const QByteArray &bytes, const QSize &shown, QString *reason);
 
+// Decodes the whole of a photo that a target is made from, upright as its EXIF orientation says.
+// It passes the same checks as a picture for the frame: within the game's pixel cap, not cut
+// short, not saved in too many passes. On failure returns a null image and says why.
+QImage decodePhoto(const QByteArray &bytes, QString *reason);
+
 } // namespace picture
 
 // Reads a picture file that a player may have swapped for anything at all, as picture::decode.
 QImage readPicture(const QString &path, const QSize &shown, QString *reason);
+// Reads a photo file, which may be anything at all, as picture::decodePhoto; within the same cap
+// on its size as a picture file.
+QImage readPhoto(const QString &path, QString *reason);

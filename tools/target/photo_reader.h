@@ -7,8 +7,8 @@
 // The photo a target is made from, read as the player sees it.
 namespace target {
 
-// The photo upright, as its EXIF orientation says; null with a reason when it cannot be read or
-// has more pixels than the game takes in a picture (files::kLargestPicturePixels).
+// The photo upright, as its EXIF orientation says, read as the game reads its pictures (see
+// readPhoto in picture_file.h); null with a reason that names the file when it cannot be read.
 QImage readPhoto(const QString &path, QString *error);
 
 } // namespace target

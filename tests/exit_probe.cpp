@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Starts the game as the program does and chooses EXIT, for a test that times how long the game
+// then takes to end. With "silent FILE" it first waits until the sound FILE says it stays
+// silent; with "punch" it punches before EXIT, waiting for the picture as long as it takes. It
+// prints "playing" as it starts to click, and closes a message box as soon as one shows, so that
+// it never waits on a person.
+#include "game.h"
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+QString awaitedSound; // empty: none
+bool soundSilenced = false;
+QtMessageHandler passOn = nullptr;
+
+// Every message still goes to stderr, where the test reads it.
+void watchMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!awaitedSound.isEmpty() &&
+        message.startsWith(QStringLiteral("Sound \"%1\" stays silent").arg(awaitedSound)))
+        soundSilenced = true;
+    passOn(type, context, message);
+}
+
+GameWindow *shownWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *game = qobject_cast<GameWindow *>(window);
+        if (game && game->windowHandle() && game->windowHandle()->isExposed())
+            return game;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool punch = arguments.contains(QLatin1String("punch"));
+    const qsizetype silent = arguments.indexOf(QLatin1String("silent"));
+    if (silent >= 0 && silent + 1 < arguments.size())
+        awaitedSound = arguments.at(silent + 1);
+    passOn = qInstallMessageHandler(watchMessages);
+
+    // A timer of its own: a timer is never fired again while its last firing is still running,
+    // as the clicks below may be, in a report box's own event loop.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start(10);
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&watch, punch] {
+        GameWindow *window = shownWindow();
+        if (!window || (!awaitedSound.isEmpty() && !soundSilenced))
+            return;
+        watch.stop();
+        std::printf("playing\n");
+        std::fflush(stdout);
+        if (punch) {
+            // The punch shows its picture, or reports why it cannot, before the click returns.
+            window->setPictureWait(std::chrono::minutes(1));
+            window->findChild<QPushButton *>(QLatin1String(gameNames::kDistanceButton))->click();
+            window->onPowerTick();
+            window->findChild<QPushButton *>(QLatin1String(gameNames::kPowerButton))->click();
+        }
+        window->findChild<QAction *>(QLatin1String(gameNames::kExitItem))->trigger();
+    });
+    watch.start(10);
+    return startup::playGame();
+}
