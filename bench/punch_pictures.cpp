@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How long a punch holds the window's thread, and how long until its picture shows or is
-// refused, for pictures a player might drop into imm/: the game's own, large photos and JPEGs
-// made to be slow. Run from build/ (it copies the game's own pictures from there), with a display
-// or QT_QPA_PLATFORM=offscreen. Prints one line a picture: median and max over PUNCHES punches
+// How long a punch holds the window's thread, how long until its picture shows or is refused,
+// and how long the window takes to go when EXIT is chosen while the picture is read, for
+// pictures a player might drop into imm/: the game's own, large photos and JPEGs made to be
+// slow. Run from build/ (it copies the game's own pictures from there), with a display or
+// QT_QPA_PLATFORM=offscreen. Prints one line a picture: median and max over PUNCHES punches
 // (first argument, default 5). Picture files named after it are timed too.
 #include "game_files.h"
 #include "main_window.h"
@@ -18,9 +19,12 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -36,7 +40,7 @@ QByteArray jpeg(const QImage &picture, bool progressive = false)
 }
 
 // Smooth shading with a little grain, as a photo has: a plain gradient decodes unusually fast.
-QByteArray photo(int width, int height, bool progressive = false)
+QImage grainy(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     QRandomGenerator random(1);
@@ -48,7 +52,22 @@ QByteArray photo(int width, int height, bool progressive = false)
                            (128 + grain) & 0xFF);
         }
     }
-    return jpeg(picture, progressive);
+    return picture;
+}
+
+QByteArray photo(int width, int height, bool progressive = false)
+{
+    return jpeg(grainy(width, height), progressive);
+}
+
+// A PNG is decoded whole, however little of it the frame shows.
+QByteArray pngPhoto(int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    grainy(width, height).save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray emptyScans(int scans)
@@ -77,6 +96,7 @@ struct Figures
 {
     QList<qint64> heldUs;
     QList<qint64> answeredUs;
+    QList<qint64> exitUs;
     QString outcome;
 };
 
@@ -91,7 +111,7 @@ Figures punch(const QDir &folder, const QByteArray &bytes, int punches)
     for (const char *band : files::kBandPictures) {
         QFile file(folder.filePath(QString::fromLatin1(band)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0)
-            return {{}, {}, QStringLiteral("cannot write the picture")};
+            return {{}, {}, {}, QStringLiteral("cannot write the picture")};
     }
     Figures figures;
     GameWindow form(silentSound);
@@ -118,6 +138,24 @@ Figures punch(const QDir &folder, const QByteArray &bytes, int punches)
         }
     }
     return figures;
+}
+
+// How long the window takes to go, as it goes when EXIT is chosen, 100 ms into the read of the
+// punch's picture.
+qint64 exitWhileReadUs()
+{
+    auto form = std::make_unique<GameWindow>(silentSound);
+    form->setFailureHandler([](const QString &) {});
+    form->setPictureWait(std::chrono::milliseconds(0)); // the punch never waits for its picture
+    form->show();
+    form->findChild<QPushButton *>(QString::fromLatin1(gameNames::kDistanceButton))->click();
+    form->onPowerTick();
+    form->findChild<QPushButton *>(QString::fromLatin1(gameNames::kPowerButton))->click();
+    QThread::msleep(100);
+    QElapsedTimer clock;
+    clock.start();
+    form.reset();
+    return clock.nsecsElapsed() / 1000;
 }
 
 } // namespace
@@ -147,6 +185,7 @@ int main(int argc, char *argv[])
         {"35 MP photo (7000 x 5000)", photo(7000, 5000)},
         {"48 MP photo (8000 x 6000)", photo(8000, 6000)},
         {"35 MP progressive photo", photo(7000, 5000, true)},
+        {"50 MP PNG photo (8160 x 6120)", pngPhoto(8160, 6120)},
         {"5600 x 5600 baseline JPEG", jpeg(QImage(5600, 5600, QImage::Format_Grayscale8))},
         {"5600 x 5600, 500 empty scans", emptyScans(500)},
         {"5600 x 5600, 5000 empty scans", emptyScans(5000)},
@@ -157,16 +196,21 @@ int main(int argc, char *argv[])
             pictures.append({QFileInfo(file).fileName(), file.readAll()});
     }
     QDir::setCurrent(dir.path());
-    std::printf("%-32s %9s %22s %22s  %s\n", "picture", "file kB", "held ms, median (max)",
-                "answered ms, med (max)", "outcome");
+    std::printf("%-32s %9s %22s %22s %22s  %s\n", "picture", "file kB", "held ms, median (max)",
+                "answered ms, med (max)", "EXIT ms, med (max)", "outcome");
     for (const auto &picture : pictures) {
-        const Figures figures = punch(folder, picture.bytes, punches);
+        Figures figures = punch(folder, picture.bytes, punches);
+        for (int run = 0; run < punches; ++run)
+            figures.exitUs << exitWhileReadUs();
         std::printf(
-            "%-32s %9lld %13.1f (%5.1f) %13.1f (%5.1f)  %s\n", qPrintable(picture.name),
+            "%-32s %9lld %13.1f (%5.1f) %13.1f (%5.1f) %13.1f (%5.1f)  %s\n",
+            qPrintable(picture.name),
             static_cast<long long>(picture.bytes.size() / 1024), median(figures.heldUs) / 1000.0,
             *std::max_element(figures.heldUs.begin(), figures.heldUs.end()) / 1000.0,
             median(figures.answeredUs) / 1000.0,
             *std::max_element(figures.answeredUs.begin(), figures.answeredUs.end()) / 1000.0,
+            median(figures.exitUs) / 1000.0,
+            *std::max_element(figures.exitUs.begin(), figures.exitUs.end()) / 1000.0,
             qPrintable(figures.outcome));
         std::fflush(stdout);
     }

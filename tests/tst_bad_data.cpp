@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever is wrong with a picture, the game names the file and the reason and ends cleanly,
 // and no picture holds the window for long; whatever is wrong with a sound, the game stays
-// silent for it and plays on.
+// silent for it and plays on; whatever stands in a file's place, EXIT ends the game at once.
 #include "game_fixture.h"
 
 #include "game_files.h"
@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -21,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -308,6 +311,8 @@ private slots:
     void cutShortPicturesAreRefused_data();
     void cutShortPicturesAreRefused();
     void largestPhotosDecodeWhole();
+    void stoppedReadGivesUp_data();
+    void stoppedReadGivesUp();
     void damagedSoundsLeaveTheGamePlaying();
     void noDataFoldersAtAll();
     void unreadableTargetFallsBackSilently_data();
@@ -573,6 +578,40 @@ void TestBadData::largestPhotosDecodeWhole()
     // Eight bytes a pixel, the deepest format Qt decodes to, over the cap's pixels.
     const qint64 capBytes = files::kLargestPicturePixels * 8;
     QCOMPARE(qint64(QImageReader::allocationLimit()), (capBytes + (1 << 20) - 1) >> 20);
+}
+
+// As the game ends, a read under way is stopped, so that no picture holds the end: the decoder
+// reads no more of the bytes and gives up.
+void TestBadData::stoppedReadGivesUp_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QImage made(1000, 1000, QImage::Format_RGB32);
+    made.fill(Qt::darkCyan);
+    const auto encoded = [&made](const char *format, bool progressive = false) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(made);
+        return bytes;
+    };
+    QTest::newRow("PNG") << encoded("PNG");
+    QTest::newRow("JPEG") << encoded("JPEG");
+    QTest::newRow("progressive JPEG") << encoded("JPEG", true);
+}
+
+void TestBadData::stoppedReadGivesUp()
+{
+    QFETCH(QByteArray, bytes);
+
+    std::atomic<bool> stop = false;
+    QString reason;
+    QVERIFY2(!picture::decode(bytes, QSize(250, 341), &reason, &stop).isNull(), qPrintable(reason));
+    stop = true;
+    QVERIFY(picture::decode(bytes, QSize(250, 341), &reason, &stop).isNull());
+    QVERIFY(!reason.isEmpty());
 }
 
 void TestBadData::damagedSoundsLeaveTheGamePlaying()

@@ -5,9 +5,10 @@
 #include "game_files.h"
 #include "reasons.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -263,15 +264,47 @@ void raiseAllocationLimit()
     });
 }
 
+// The bytes of a picture, which give the decoder nothing more once stop is set: it then fails at
+// its next read, or decodes no further than what it has. Not a QBuffer, whose bytes Qt's JPEG
+// decoder would take straight from memory, past any check.
+class PictureBytes : public QIODevice
+{
+public:
+    PictureBytes(const QByteArray &bytes, const std::atomic<bool> *stop)
+        : m_bytes(bytes), m_stop(stop)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_stop && m_stop->load(std::memory_order_relaxed))
+            return -1;
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - pos());
+        if (count <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    const std::atomic<bool> *m_stop;
+};
+
 // A reader of pictures held in memory, with Qt's allocation limit raised to the game's cap.
 class BytesReader
 {
 public:
-    explicit BytesReader(const QByteArray &bytes) : m_bytes(bytes), m_buffer(&m_bytes)
+    explicit BytesReader(const QByteArray &bytes, const std::atomic<bool> *stop = nullptr)
+        : m_bytes(bytes, stop)
     {
         raiseAllocationLimit();
-        m_buffer.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_buffer);
+        m_reader.setDevice(&m_bytes);
         // A JPEG, as the game's own pictures are, goes straight to its decoder. Left to guess
         // the format, Qt loads every image plugin it has to ask them, several milliseconds that
         // the target picture read at start-up would add to the first frame.
@@ -286,8 +319,7 @@ public:
     QImageReader &reader() { return m_reader; }
 
 private:
-    QByteArray m_bytes; // shared, not copied: QBuffer wants a non-const array
-    QBuffer m_buffer;
+    PictureBytes m_bytes;
     QImageReader m_reader;
 };
 
@@ -329,9 +361,10 @@ bool decodable(QImageReader &reader, const QByteArray &bytes, QString *reason)
 
 } // namespace
 
-QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *reason)
+QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *reason,
+                       const std::atomic<bool> *stop)
 {
-    BytesReader bytesReader(bytes);
+    BytesReader bytesReader(bytes, stop);
     QImageReader &reader = bytesReader.reader();
     if (!decodable(reader, bytes, reason))
         return {};
@@ -359,12 +392,13 @@ QImage picture::decodePhoto(const QByteArray &bytes, QString *reason)
     return photo;
 }
 
-QImage readPicture(const QString &path, const QSize &shown, QString *reason)
+QImage readPicture(const QString &path, const QSize &shown, QString *reason,
+                   const std::atomic<bool> *stop)
 {
     const std::optional<QByteArray> bytes = readDataFile(path, kLargestFileBytes, reason);
     if (!bytes)
         return {};
-    return picture::decode(*bytes, shown, reason);
+    return picture::decode(*bytes, shown, reason, stop);
 }
 
 QImage readPhoto(const QString &path, QString *reason)

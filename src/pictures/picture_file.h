@@ -6,12 +6,17 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 namespace picture {
 
 // Decodes the top-left part of a picture, at most `shown` in size, that the game's frame shows
 // of it; a larger picture is cropped, never scaled. The bytes may be anything at all. On
-// failure returns a null image and says why in reason, in words a player can act on.
-QImage decode(const QByteArray &bytes, const QSize &shown, QString *reason);
+// failure returns a null image and says why in reason, in words a player can act on. Once stop
+// is set, from any thread, the decoder reads no more of the bytes and gives up soon after: the
+// game then ends, and waits for no picture.
+QImage decode(const QByteArray &bytes, const QSize &shown, QString *reason,
+              const std::atomic<bool> *stop = nullptr);
 
 // Decodes the whole of a photo that a target is made from, upright as its EXIF orientation says.
 // It passes the same checks as a picture for the frame: within the game's pixel cap, not cut
@@ -21,7 +26,8 @@ QImage decodePhoto(const QByteArray &bytes, QString *reason);
 } // namespace picture
 
 // Reads a picture file that a player may have swapped for anything at all, as picture::decode.
-QImage readPicture(const QString &path, const QSize &shown, QString *reason);
+QImage readPicture(const QString &path, const QSize &shown, QString *reason,
+                   const std::atomic<bool> *stop = nullptr);
 // Reads a photo file, which may be anything at all, as picture::decodePhoto; within the same cap
 // on its size as a picture file.
 QImage readPhoto(const QString &path, QString *reason);

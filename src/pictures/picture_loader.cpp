@@ -20,8 +20,10 @@ PictureLoader::PictureLoader(QObject *parent) : QObject(parent)
 
 PictureLoader::~PictureLoader()
 {
+    // A large picture can take a second to decode; EXIT waits for none of it.
+    m_stopping = true;
     m_thread.quit();
-    m_thread.wait(); // after a read under way: it is bounded by the reader's caps
+    m_thread.wait();
 }
 
 void PictureLoader::load(const QString &path, const QSize &shown)
@@ -38,7 +40,7 @@ void PictureLoader::load(const QString &path, const QSize &shown)
     QMetaObject::invokeMethod(
         &m_reader,
         [this, result, shown, read] {
-            result->picture = readPicture(result->path, shown, &result->reason);
+            result->picture = readPicture(result->path, shown, &result->reason, &m_stopping);
             result->done.release();
             // A read delivered on time already has a later one's number by then, or none.
             QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -22,7 +23,9 @@ public:
     static constexpr std::chrono::milliseconds kDefaultWait{30};
 
     explicit PictureLoader(QObject *parent = nullptr);
-    ~PictureLoader() override; // waits for a read under way: it is bounded by the reader's caps
+    // Stops a read under way and waits for it: the decoder gives up at its next read of the
+    // picture's bytes.
+    ~PictureLoader() override;
 
     // Emits ready() before it returns if the picture is read within the wait, later otherwise.
     // Only one picture is read at a time: call it only when isLoading() is false.
@@ -45,4 +48,5 @@ private:
     std::shared_ptr<Result> m_result; // the read under way
     quint64 m_reads = 0;
     std::chrono::milliseconds m_wait = kDefaultWait;
+    std::atomic<bool> m_stopping = false; // set as the loader goes
 };
