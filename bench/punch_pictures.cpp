@@ -6,6 +6,7 @@
 // QT_QPA_PLATFORM=offscreen. Prints one line a picture: median and max over PUNCHES punches
 // (first argument, default 5). Picture files named after it are timed too.
 #include "game_files.h"
+#include "grainy_photo.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -37,22 +37,6 @@ QByteArray jpeg(const QImage &picture, bool progressive = false)
     writer.setProgressiveScanWrite(progressive);
     writer.write(picture);
     return bytes;
-}
-
-// Smooth shading with a little grain, as a photo has: a plain gradient decodes unusually fast.
-QImage grainy(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(1);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int grain = int(random.bounded(16));
-            line[x] = qRgb((x * 200 / width + grain) & 0xFF, (y * 200 / height + grain) & 0xFF,
-                           (128 + grain) & 0xFF);
-        }
-    }
-    return picture;
 }
 
 QByteArray photo(int width, int height, bool progressive = false)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time and peak memory of pugnaro-target over photos at the edges of what it takes: a tiny face
-// box on a small photo, one-pixel strips, a 12-megapixel photo, and the largest photo Qt reads
-// for it (32 megapixels: Qt refuses to decode pictures over 128 MB) with and without a small
-// face box. Each run is a child of its own, in a fresh data folder, under an
+// box on a small photo, one-pixel strips, a 12-megapixel photo, and a 32-megapixel one with
+// and without a small face box. Each run is a child of its own, in a fresh data folder, under an
 // address-space limit (so that a run that runs away fails instead of taking the machine) and a
 // time limit. Prints one line a photo: wall seconds, peak resident memory, how it ended and the
 // tool's last line.
@@ -12,13 +11,14 @@
 // TOOL is the pugnaro-target to run (the one built beside this program by default), LIMIT_MB
 // its address-space limit (3000) and TIMEOUT_S its time limit (60). Run from build/, where
 // test-photos/astronaut.png, when ctest has fetched it, makes the 12-megapixel photo real.
+#include "grainy_photo.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -34,25 +34,9 @@
 
 namespace {
 
-// Smooth shading with a little grain, as a photo has: a plain gradient decodes unusually fast.
-QImage grainy(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(1);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int grain = int(random.bounded(16));
-            line[x] = qRgb((x * 200 / width + grain) & 0xFF, (y * 200 / height + grain) & 0xFF,
-                           (128 + grain) & 0xFF);
-        }
-    }
-    return picture;
-}
-
 const QString kAstronaut = QStringLiteral("test-photos/astronaut.png");
 
-// A real portrait scaled to the size when there is one, otherwise the grain above.
+// A real portrait scaled to the size when there is one, otherwise a grainy stand-in.
 QImage portrait(int width, int height)
 {
     const QImage astronaut(kAstronaut);
