@@ -63,6 +63,8 @@ QString systemReason(int error)
 {
     if (error == ENOENT || error == ENOTDIR)
         return tr("the file does not exist");
+    if (error == EACCES || error == EPERM)
+        return tr("you have no permission to read the file");
     return qt_error_string(error);
 }
 

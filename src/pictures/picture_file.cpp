@@ -3,12 +3,15 @@
 
 #include "data_file.h"
 #include "game_files.h"
+#include "heif_photo.h"
 #include "reasons.h"
 
 #include <QIODevice>
 #include <QImageReader>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -37,6 +40,114 @@ constexpr char kJpegSignature[] = "\xFF\xD8\xFF";
 int megapixels(qint64 pixels)
 {
     return int((pixels + 999'999) / 1'000'000);
+}
+
+// A picture for the frame, which a player may swap, or a photo a target is made from: the same
+// checks, each refused in words about what the player gave.
+enum class Kind
+{
+    Frame,
+    Photo,
+};
+
+// What a file is when Qt cannot read it, by the bytes it starts with: a picture in a format the
+// game does not read, or, when none matches, no picture at all.
+struct Signature
+{
+    qsizetype at;
+    const char *bytes;
+    qsizetype length;
+    const char *format;
+};
+constexpr Signature kOtherFormats[] = {
+    {0, "8BPS", 4, "Photoshop"},
+    {0, "\xFF\x0A", 2, "JPEG XL"},
+    {4, "JXL \r\n\x87\n", 8, "JPEG XL"},
+    {4, "jP  \r\n\x87\n", 8, "JPEG 2000"},
+    {0, "\xFF\x4F\xFF\x51", 4, "JPEG 2000"},
+    {8, "WEBP", 4, "WebP"},
+    {0, "II*\0", 4, "TIFF"},
+    {0, "MM\0*", 4, "TIFF"},
+    {0, "gimp xcf", 8, "GIMP"},
+};
+
+QString otherFormat(const QByteArray &bytes)
+{
+    if (picture::heif::recognised(bytes))
+        return picture::heif::formatOf(bytes);
+    for (const Signature &signature : kOtherFormats)
+        if (bytes.size() >= signature.at + signature.length &&
+            std::memcmp(bytes.constData() + signature.at, signature.bytes,
+                        size_t(signature.length)) == 0)
+            return QString::fromLatin1(signature.format);
+    return {};
+}
+
+// The formats Qt reads here, by the endings of their file names, lower case.
+QStringList qtFormats()
+{
+    QStringList endings;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        endings << QString::fromLatin1(format).toLower();
+    return endings;
+}
+
+// Formats as a player knows them, the usual ones first, each named once.
+QString formatNames(const QStringList &endings)
+{
+    static const QStringList aliases{QStringLiteral("jpg"), QStringLiteral("jfif"),
+                                     QStringLiteral("tif")};
+    static const QStringList usual{QStringLiteral("jpeg"), QStringLiteral("png"),
+                                   QStringLiteral("heic"), QStringLiteral("heif"),
+                                   QStringLiteral("avif"), QStringLiteral("webp"),
+                                   QStringLiteral("gif"),  QStringLiteral("bmp"),
+                                   QStringLiteral("tiff")};
+    QStringList names;
+    for (const QString &ending : usual)
+        if (endings.contains(ending))
+            names << ending.toUpper();
+    QStringList rest = endings;
+    rest.sort();
+    for (const QString &ending : std::as_const(rest))
+        if (!usual.contains(ending) && !aliases.contains(ending) &&
+            !names.contains(ending.toUpper()))
+            names << ending.toUpper();
+    return names.join(QLatin1String(", "));
+}
+
+QString unsupported(Kind kind, const QString &format)
+{
+    if (kind == Kind::Photo)
+        return tr("it is a %1 photo, a format the game cannot read; it reads %2")
+            .arg(format, formatNames(picture::photoFormats()));
+    return tr("it is a %1 picture, a format the game cannot show; it shows %2")
+        .arg(format, formatNames(qtFormats()));
+}
+
+QString tooLarge(Kind kind, QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (kind == Kind::Photo)
+        return tr("the photo is too large: %1 x %2 pixels (%3 megapixels), at most %4 megapixels")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(megapixels(pixels))
+            .arg(megapixels(files::kLargestPicturePixels));
+    return tr("the picture is too large: %1 megapixels, at most %2")
+        .arg(megapixels(pixels))
+        .arg(megapixels(files::kLargestPicturePixels));
+}
+
+QString cutShort(Kind kind, const QByteArray &format)
+{
+    if (kind == Kind::Photo)
+        return tr("the photo is damaged (cut short)");
+    return tr("the %1 data is cut short").arg(QString::fromLatin1(format.toUpper()));
+}
+
+QString damaged()
+{
+    return tr("the photo is damaged (corrupt data)");
 }
 
 struct JpegLayout
@@ -323,28 +434,34 @@ private:
     QImageReader m_reader;
 };
 
+// Whether a PNG holds its end chunk: without it, the decoder fails somewhere in the pixels.
+bool pngWhole(const QByteArray &bytes)
+{
+    return bytes.lastIndexOf(QByteArrayView("\0\0\0\0IEND", 8)) >= 0;
+}
+
 // Refuses what the game never decodes: a format Qt cannot read, a picture above the pixel cap,
 // one cut short where its decoder would quietly make up the rest, and a JPEG saved in too many
 // passes. Says why on refusal.
-bool decodable(QImageReader &reader, const QByteArray &bytes, QString *reason)
+bool decodable(QImageReader &reader, const QByteArray &bytes, QString *reason, Kind kind)
 {
     if (!reader.canRead()) {
-        *reason = tr("it is not a picture in a format the game can read");
+        const QString format = otherFormat(bytes);
+        *reason = format.isEmpty() ? tr("it is not a picture in a format the game can read")
+                                   : unsupported(kind, format);
         return false;
     }
     const QSize size = reader.size();
     const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
     if (pixels > files::kLargestPicturePixels) {
-        *reason = tr("the picture is too large: %1 megapixels, at most %2")
-                      .arg(megapixels(pixels))
-                      .arg(megapixels(files::kLargestPicturePixels));
+        *reason = tooLarge(kind, size);
         return false;
     }
     const QByteArray format = reader.format();
     if (format == "jpeg") {
         const JpegLayout layout = jpegLayout(bytes);
         if (!layout.whole) {
-            *reason = tr("the JPEG data is cut short");
+            *reason = cutShort(kind, format);
             return false;
         }
         if (layout.scanBlocks > kMostScanBlocks) {
@@ -352,21 +469,138 @@ bool decodable(QImageReader &reader, const QByteArray &bytes, QString *reason)
                 tr("the JPEG is saved in too many passes (%1) for its size").arg(layout.scans);
             return false;
         }
-    } else if ((format == "gif" && !gifWhole(bytes)) || (format == "bmp" && !bmpWhole(bytes))) {
-        *reason = tr("the %1 data is cut short").arg(QString::fromLatin1(format.toUpper()));
+    } else if ((format == "gif" && !gifWhole(bytes)) || (format == "bmp" && !bmpWhole(bytes)) ||
+               (format == "png" && !pngWhole(bytes))) {
+        *reason = cutShort(kind, format);
         return false;
     }
     return true;
 }
 
+// The JPEG decoder goes on past damaged data, making up the rest, and says so only in warnings,
+// which Qt logs. While a thread decodes a photo, the warnings that mean damage are counted here
+// instead of logged; every other message goes on to the handler there was before.
+thread_local int *t_damageWarnings = nullptr;
+std::atomic<QtMessageHandler> g_passOn{nullptr};
+
+// Some cameras leave a byte or two before the end marker, which loses nothing; a decoder thrown
+// off by damaged data finds many more there.
+constexpr int kMostStrayBytes = 4;
+
+bool meansDamage(const QString &warning)
+{
+    // libjpeg's words: "Corrupt JPEG data: ..." for a stream it had to guess past.
+    if (warning.startsWith(QLatin1String("Premature end of JPEG file")))
+        return true;
+    if (!warning.startsWith(QLatin1String("Corrupt JPEG data")))
+        return false;
+    static const QRegularExpression stray(QStringLiteral("(\\d+) extraneous bytes"));
+    const QRegularExpressionMatch match = stray.match(warning);
+    return !match.hasMatch() || match.captured(1).toLongLong() > kMostStrayBytes;
+}
+
+void hearDecoders(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (t_damageWarnings && context.category &&
+        std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
+        if (meansDamage(message))
+            ++*t_damageWarnings;
+        return;
+    }
+    if (const QtMessageHandler passOn = g_passOn.load())
+        passOn(type, context, message);
+}
+
+// Counts the damage the decoders on this thread report while it lives.
+class DamageWarnings
+{
+public:
+    explicit DamageWarnings(int *count)
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { g_passOn = qInstallMessageHandler(hearDecoders); });
+        t_damageWarnings = count;
+    }
+    ~DamageWarnings() { t_damageWarnings = nullptr; }
+    DamageWarnings(const DamageWarnings &) = delete;
+    DamageWarnings &operator=(const DamageWarnings &) = delete;
+};
+
+// A photo's transparent parts laid over the backdrop, in place where Qt can.
+QImage laidOnBackdrop(QImage photo)
+{
+    if (!photo.hasAlphaChannel())
+        return photo;
+    photo.convertTo(QImage::Format_ARGB32);
+    if (photo.isNull())
+        return photo;
+    for (int row = 0; row < photo.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(row));
+        for (int column = 0; column < photo.width(); ++column)
+            line[column] = picture::onBackdrop(line[column]);
+    }
+    photo.reinterpretAsFormat(QImage::Format_RGB32);
+    return photo;
+}
+
+QImage decodeHeifPhoto(const QByteArray &bytes, QString *reason)
+{
+    const picture::heif::Photo photo =
+        picture::heif::decode(bytes, files::kLargestPicturePixels);
+    switch (photo.failure) {
+    case picture::heif::Failure::None:
+        return photo.image;
+    case picture::heif::Failure::NotHeif:
+        *reason = tr("it is not a picture in a format the game can read");
+        break;
+    case picture::heif::Failure::Unsupported:
+        *reason = unsupported(Kind::Photo, photo.format);
+        break;
+    case picture::heif::Failure::TooLarge:
+        *reason = tooLarge(Kind::Photo, photo.size);
+        break;
+    case picture::heif::Failure::CutShort:
+        *reason = cutShort(Kind::Photo, {});
+        break;
+    case picture::heif::Failure::Corrupt:
+        *reason = damaged();
+        break;
+    case picture::heif::Failure::NoMemory:
+        *reason = tr("there is not enough memory to decode the photo");
+        break;
+    }
+    return {};
+}
+
 } // namespace
+
+QRgb picture::onBackdrop(QRgb pixel)
+{
+    const int alpha = qAlpha(pixel);
+    const auto mix = [alpha](int colour, int backdrop) {
+        return (colour * alpha + backdrop * (255 - alpha) + 127) / 255;
+    };
+    return qRgb(mix(qRed(pixel), qRed(kPhotoBackdrop)), mix(qGreen(pixel), qGreen(kPhotoBackdrop)),
+                mix(qBlue(pixel), qBlue(kPhotoBackdrop)));
+}
+
+QStringList picture::photoFormats()
+{
+    static const QStringList formats = [] {
+        QStringList endings = qtFormats() + heif::endings();
+        endings.removeDuplicates();
+        endings.sort();
+        return endings;
+    }();
+    return formats;
+}
 
 QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *reason,
                        const std::atomic<bool> *stop)
 {
     BytesReader bytesReader(bytes, stop);
     QImageReader &reader = bytesReader.reader();
-    if (!decodable(reader, bytes, reason))
+    if (!decodable(reader, bytes, reason, Kind::Frame))
         return {};
     const QSize size = reader.size();
     if (size.isValid())
@@ -381,15 +615,24 @@ QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *rea
 
 QImage picture::decodePhoto(const QByteArray &bytes, QString *reason)
 {
+    if (heif::recognised(bytes))
+        return decodeHeifPhoto(bytes, reason);
     BytesReader bytesReader(bytes);
     QImageReader &reader = bytesReader.reader();
     reader.setAutoTransform(true);
-    if (!decodable(reader, bytes, reason))
+    if (!decodable(reader, bytes, reason, Kind::Photo))
         return {};
-    QImage photo = reader.read();
-    if (photo.isNull())
-        *reason = tr("the picture cannot be decoded (%1)").arg(reader.errorString());
-    return photo;
+    int damage = 0;
+    QImage photo;
+    {
+        const DamageWarnings warnings(&damage);
+        photo = reader.read();
+    }
+    if (photo.isNull() || damage > 0) {
+        *reason = damaged();
+        return {};
+    }
+    return laidOnBackdrop(std::move(photo));
 }
 
 QImage readPicture(const QString &path, const QSize &shown, QString *reason,

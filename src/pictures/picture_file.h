@@ -5,10 +5,22 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
 namespace picture {
+
+// The light grey that a photo's transparent parts are laid over before anything else is done
+// with it, so that neither the colours hidden under them nor black show.
+inline constexpr QRgb kPhotoBackdrop = 0xfff2f2f2;
+
+// A pixel, its colour not premultiplied, laid over the photo backdrop: opaque.
+QRgb onBackdrop(QRgb pixel);
+
+// The formats a photo may be in, by the endings of their file names, lower case: those Qt reads
+// here and those phones save (HEIC, HEIF, AVIF) where this machine decodes them.
+QStringList photoFormats();
 
 // Decodes the top-left part of a picture, at most `shown` in size, that the game's frame shows
 // of it; a larger picture is cropped, never scaled. The bytes may be anything at all. On
@@ -18,9 +30,11 @@ namespace picture {
 QImage decode(const QByteArray &bytes, const QSize &shown, QString *reason,
               const std::atomic<bool> *stop = nullptr);
 
-// Decodes the whole of a photo that a target is made from, upright as its EXIF orientation says.
-// It passes the same checks as a picture for the frame: within the game's pixel cap, not cut
-// short, not saved in too many passes. On failure returns a null image and says why.
+// Decodes the whole of a photo that a target is made from, upright as its file says, its
+// transparent parts laid over the photo backdrop. HEIC, HEIF and AVIF photos are read too. It
+// passes the same checks as a picture for the frame: within the game's pixel cap, not cut short,
+// not saved in too many passes; and a photo its decoder finds damaged is refused, not shown in
+// part. On failure returns a null image and says why.
 QImage decodePhoto(const QByteArray &bytes, QString *reason);
 
 } // namespace picture

@@ -2,6 +2,7 @@
 #include "target_dialog.h"
 
 #include "photo_reader.h"
+#include "picture_file.h"
 #include "photo_to_target.h"
 #include "target_store.h"
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -33,8 +33,8 @@ QString title()
 QString photoFilter()
 {
     QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    for (const QString &format : picture::photoFormats())
+        patterns << QStringLiteral("*.") + format;
     return QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
