@@ -13,6 +13,8 @@ cd "$(dirname "$0")/.."
 game_packages=(
     cmake g++ make
     qt6-base-dev qt6-qpa-plugins libpulse-dev pkg-config
+    # The picture reader: the photos phones save, HEIC and AVIF.
+    libheif-dev
     fonts-liberation
 )
 # What only the tests, the benchmark and the packaging need; test-only packages go here.
@@ -24,6 +26,8 @@ test_packages=(
     pulseaudio pulseaudio-utils
     # pugnaro-target: OpenCV's face detector and its Haar cascades, and Qt's WebP/TIFF readers.
     libopencv-objdetect-dev libopencv-imgproc-dev opencv-data qt6-image-formats-plugins
+    # heif-enc, which makes the HEIC photos of pugnaro-target's tests.
+    libheif-examples
 )
 
 case ${1:-} in

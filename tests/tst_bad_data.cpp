@@ -359,7 +359,7 @@ void TestBadData::pictureShowsOrEndsTheGameWithItsReason_data()
         {Damage::Text, "text", "it is not a picture in a format the game can read"},
         {Damage::RandomBytes, "random bytes", "it is not a picture in a format the game can read"},
         {Damage::Folder, "a folder", "it is a folder, not a file"},
-        {Damage::Unreadable, "unreadable", "Permission denied"},
+        {Damage::Unreadable, "unreadable", "you have no permission to read the file"},
         {Damage::Huge, "30000 x 30000", "the picture is too large: 900 megapixels, at most 50"},
         {Damage::Photo35Megapixels, "35-megapixel photo shows", ""},
         {Damage::ManyScans, "500 progressive scans",

@@ -5,6 +5,7 @@
 #include "face_finder.h"
 #include "game_files.h"
 #include "game_fixture.h"
+#include "picture_file.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +112,45 @@ QImage facelessPhoto(QSize size)
     p.drawEllipse(
         QRectF(-0.2 * size.width(), 0.7 * size.height(), 1.4 * size.width(), 0.6 * size.height()));
     return photo;
+}
+
+// A faceless photo whose left half is cut out: fully transparent, over a colour that must not
+// show.
+QImage cutOutPhoto(QSize size)
+{
+    QImage photo = facelessPhoto(size).convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < size.height(); ++row)
+        for (int column = 0; column < size.width() / 2; ++column)
+            photo.setPixel(column, row, qRgba(0xff, 0x00, 0x00, 0x00));
+    return photo;
+}
+
+// A photo as the tool is to see it: its transparent parts over the backdrop.
+QImage onBackdrop(const QImage &photo)
+{
+    QImage laid(photo.size(), QImage::Format_RGB32);
+    laid.fill(picture::kPhotoBackdrop);
+    QPainter(&laid).drawImage(0, 0, photo);
+    return laid;
+}
+
+// Makes a HEIC photo with libheif's own encoder, as a phone would save it.
+bool writeHeic(const QImage &photo, const QString &heic)
+{
+    const QString png = heic + QStringLiteral(".png");
+    if (!photo.save(png))
+        return false;
+    QProcess encoder;
+    encoder.start(QStringLiteral("heif-enc"),
+                  {QStringLiteral("-q"), QStringLiteral("85"), png, QStringLiteral("-o"), heic});
+    return encoder.waitForFinished(120000) && encoder.exitStatus() == QProcess::NormalExit &&
+           encoder.exitCode() == 0 && QFile::remove(png);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The upright photo's files the target was made from, as the tool would read them.
@@ -220,6 +261,10 @@ void TestTarget::initTestCase()
     QVERIFY(facelessPhoto({10000, 1}).save(path(QStringLiteral("wide-strip.png"))));
     QVERIFY(facelessPhoto({1, 10000}).save(path(QStringLiteral("tall-strip.png"))));
     QVERIFY(facelessPhoto({7000, 5000}).save(path(QStringLiteral("35mp.jpg")), "JPEG", 90));
+    QVERIFY(facelessPhoto({8000, 6000}).save(path(QStringLiteral("48mp.jpg")), "JPEG", 90));
+    QVERIFY(cutOutPhoto({500, 682}).save(path(QStringLiteral("cut-out.png"))));
+    // heif-enc comes with the test packages (scripts/setup.sh).
+    QVERIFY2(writeHeic(astronaut, path(QStringLiteral("astronaut.heic"))), "heif-enc failed");
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -239,6 +284,11 @@ void TestTarget::photos_data()
     QTest::newRow("a large photo is scaled down to the frame") << made("large.jpg") << true;
     QTest::newRow("a 35-megapixel photo, above Qt's own limit and within the game's")
         << made("35mp.jpg") << false;
+    QTest::newRow("a 48-megapixel photo, a phone's full resolution") << made("48mp.jpg") << false;
+    QTest::newRow("HEIC, what phones save, read through libheif")
+        << made("astronaut.heic") << true;
+    QTest::newRow("a transparent PNG: the cut-out half lies on the light backdrop")
+        << made("cut-out.png") << false;
     QTest::newRow("a photo smaller than the frame is scaled up to fill it")
         << made("small.png") << false;
     QTest::newRow("a photo of 32 x 43 fills the frame at the largest scale")
@@ -252,7 +302,7 @@ void TestTarget::photos()
     QFETCH(QString, photo);
     QFETCH(bool, faceFound);
     if (!QFile::exists(photo))
-        QSKIP("Qt reads no WebP here (qt6-image-formats-plugins)");
+        QSKIP("Qt writes no WebP here (qt6-image-formats-plugins)");
     QTemporaryDir dataHome;
     const Run run =
         runTool({photo, QStringLiteral("--name"), QStringLiteral("Test Target")}, dataHome.path());
@@ -288,8 +338,9 @@ void TestTarget::photos()
                 QStringLiteral("face at %1,%2").arg(face->center().x()).arg(face->center().y())));
         QVERIFY(face->width() > spot.width() * 0.7 && face->width() < spot.width() * 1.3);
     } else {
-        // A faceless photo of about the frame's shape fills the frame, scaled and unchanged.
-        const QImage original(photo);
+        // A faceless photo of about the frame's shape fills the frame, scaled and unchanged but
+        // for its transparent parts, which lie on the light backdrop.
+        const QImage original = onBackdrop(QImage(photo));
         const QImage scaled =
             original.scaled(QSize(250, 341), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (std::abs(original.width() * 341.0 / original.height() - 250) < 10)
@@ -335,6 +386,21 @@ void TestTarget::badInput_data()
     write(cut, whole.left(whole.size() / 20));
     const QString scans = path(QStringLiteral("scans.jpg"));
     write(scans, progressiveJpegOfEmptyScans(20000));
+    const QString cutLate = path(QStringLiteral("cut-late.jpg"));
+    write(cutLate, whole.left(whole.size() * 9 / 10));
+    // Zeros over a stretch of the coded data, which the decoder stumbles on and guesses past.
+    const QString zeroed = path(QStringLiteral("zeroed.jpg"));
+    write(zeroed, QByteArray(whole).replace(whole.size() / 2, 4000, QByteArray(4000, '\0')));
+    const QByteArray heic = fileBytes(path(QStringLiteral("astronaut.heic")));
+    const QString heicCut = path(QStringLiteral("cut.heic"));
+    write(heicCut, heic.left(heic.size() * 9 / 10));
+    const QString empty = path(QStringLiteral("empty.jpg"));
+    write(empty, {});
+    const QString locked = path(QStringLiteral("locked.jpg"));
+    write(locked, whole);
+    QVERIFY(QFile::setPermissions(locked, QFile::WriteOwner));
+    const QString layered = path(QStringLiteral("layers.psd"));
+    write(layered, QByteArray("8BPS\0\x01", 6) + QByteArray(64, '\0'));
     const QString pipe = path(QStringLiteral("pipe.jpg"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString zero = QStringLiteral("/dev/zero");
@@ -345,9 +411,24 @@ void TestTarget::badInput_data()
         return QStringList{file, QStringLiteral("--name"), name} + more;
     };
 
-    QTest::newRow("a missing file") << named("A", path("missing.jpg")) << "cannot read" << false;
-    QTest::newRow("a file that is no picture") << named("A", text) << "cannot read" << false;
-    QTest::newRow("a folder") << named("A", m_made.path()) << "is a folder" << false;
+    QTest::newRow("a missing file")
+        << named("A", path("missing.jpg"))
+        << refused(path("missing.jpg"), "the file does not exist") << false;
+    QTest::newRow("a file that is no picture")
+        << named("A", text) << refused(text, "it is not a picture in a format the game can read")
+        << false;
+    QTest::newRow("a folder") << named("A", m_made.path())
+                              << refused(m_made.path(), "it is a folder, not a file") << false;
+    QTest::newRow("an empty file") << named("A", empty) << refused(empty, "the file is empty")
+                                   << false;
+    QTest::newRow("a file the player may not read")
+        << named("A", locked) << refused(locked, "you have no permission to read the file")
+        << false;
+    QTest::newRow("a format the game does not read, named with those it does")
+        << named("A", layered)
+        << refused(layered, "it is a Photoshop photo, a format the game cannot read; it reads "
+                            "JPEG, PNG, HEIC, HEIF")
+        << false;
     QTest::newRow("an empty name") << named("", photo) << "the name is empty" << false;
     QTest::newRow("no name at all") << QStringList{photo} << "--name" << false;
     QTest::newRow("a slash in the name") << named("a/b", photo) << "slashes" << false;
@@ -381,11 +462,20 @@ void TestTarget::badInput_data()
     QTest::newRow("a photo one column short of filling the frame 8 times enlarged")
         << named("A", path(QStringLiteral("too-tiny.png"))) << "cannot fill the game's 250 x 341"
         << false;
-    QTest::newRow("a picture over 50 megapixels by its header")
-        << named("A", huge) << "megapixels" << false;
+    QTest::newRow("a photo over 50 megapixels by its header: its size and the cap")
+        << named("A", huge)
+        << refused(huge, "the photo is too large: 8000 x 7000 pixels (56 megapixels), at most 50 "
+                         "megapixels")
+        << false;
     // Read as the game reads its pictures, with the same caps and checks.
     QTest::newRow("a photo cut to 5 %")
-        << named("A", cut) << refused(cut, "the JPEG data is cut short") << false;
+        << named("A", cut) << refused(cut, "the photo is damaged (cut short)") << false;
+    QTest::newRow("a photo cut to 90 %, which the decoder would fill with grey")
+        << named("A", cutLate) << refused(cutLate, "the photo is damaged (cut short)") << false;
+    QTest::newRow("a photo with zeros over its middle")
+        << named("A", zeroed) << refused(zeroed, "the photo is damaged (corrupt data)") << false;
+    QTest::newRow("a HEIC photo cut to 90 %")
+        << named("A", heicCut) << refused(heicCut, "the photo is damaged (cut short)") << false;
     QTest::newRow("a progressive JPEG of 20,000 empty scans")
         << named("A", scans)
         << refused(scans, "the JPEG is saved in too many passes (20000) for its size") << false;
@@ -402,6 +492,8 @@ void TestTarget::badInput()
     QFETCH(QStringList, arguments);
     QFETCH(QString, says);
     QFETCH(bool, unwritableData);
+    if (::geteuid() == 0 && QString::fromLatin1(QTest::currentDataTag()).contains(u"may not read"))
+        QSKIP("root reads a file whatever its permissions say");
 
     QTemporaryDir dataHome;
     const Run taken = runTool(
