@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Time and peak memory of pugnaro-target over photos at the edges of what it takes: a tiny face
-// box on a small photo, one-pixel strips, a 12-megapixel photo, and a 32-megapixel one with
-// and without a small face box. Each run is a child of its own, in a fresh data folder, under an
-// address-space limit (so that a run that runs away fails instead of taking the machine) and a
-// time limit. Prints one line a photo: wall seconds, peak resident memory, how it ended and the
+// Time and peak memory of pugnaro-target over photos of every size a player has, 0.3, 12, 24,
+// 32 and 48 megapixels, as JPEGs and as HEICs (made by heif-enc, from libheif-examples), and
+// at the edges of what it takes: a tiny face box on a small photo, one-pixel strips, and a
+// 32-megapixel photo with a small face box. Each run is a child of its own, in a fresh data
+// folder, under an address-space limit (so that a run that runs away fails instead of taking
+// the machine) and a time limit. Prints one line a photo: wall seconds, peak resident memory, how it ended and the
 // tool's last line.
 //
 //   target_limits [TOOL] [LIMIT_MB] [TIMEOUT_S]
@@ -49,23 +50,34 @@ struct Photo
 {
     const char *label;
     const char *file;
-    QImage (*make)(); // null for a photo made for the line before
-    QStringList more; // arguments after the photo and its name
+    QImage (*make)();        // null for a photo made for a line before
+    QStringList more;        // arguments after the photo and its name
+    const char *heicOf;      // the photo, made for a line before, that heif-enc makes this from
 };
 
 const Photo kPhotos[] = {
+    {"0.3 MP photo, 640x480 JPEG", "photo03.jpg", [] { return portrait(640, 480); }, {}, nullptr},
+    {"12 MP photo, 4000x3000 JPEG", "photo12.jpg", [] { return portrait(4000, 3000); }, {},
+     nullptr},
+    {"24 MP photo, 6000x4000 JPEG", "photo24.jpg", [] { return portrait(6000, 4000); }, {},
+     nullptr},
+    {"32 MP photo, 6400x5000 JPEG", "photo32.jpg", [] { return grainy(6400, 5000); }, {}, nullptr},
+    {"48 MP photo, 8000x6000 JPEG", "photo48.jpg", [] { return portrait(8000, 6000); }, {},
+     nullptr},
+    {"12 MP photo, 4000x3000 HEIC", "photo12.heic", nullptr, {}, "photo12.jpg"},
+    {"48 MP photo, 8000x6000 HEIC", "photo48.heic", nullptr, {}, "photo48.jpg"},
     {"1x1 face box on 512x512",
      "small.png",
      [] { return portrait(512, 512); },
-     {QStringLiteral("--face"), QStringLiteral("0,0,1,1")}},
-    {"10000x1 PNG", "wide.png", [] { return grainy(10000, 1); }, {}},
-    {"1x10000 PNG", "tall.png", [] { return grainy(1, 10000); }, {}},
-    {"12 MP photo, 4000x3000 JPEG", "photo12.jpg", [] { return portrait(4000, 3000); }, {}},
-    {"32 MP photo, 6400x5000 JPEG", "photo32.jpg", [] { return grainy(6400, 5000); }, {}},
+     {QStringLiteral("--face"), QStringLiteral("0,0,1,1")},
+     nullptr},
+    {"10000x1 PNG", "wide.png", [] { return grainy(10000, 1); }, {}, nullptr},
+    {"1x10000 PNG", "tall.png", [] { return grainy(1, 10000); }, {}, nullptr},
     {"32 MP photo, 16x16 face box",
      "photo32.jpg",
      nullptr,
-     {QStringLiteral("--face"), QStringLiteral("3200,2500,16,16")}},
+     {QStringLiteral("--face"), QStringLiteral("3200,2500,16,16")},
+     nullptr},
 };
 
 // Made in a child of its own: a child's peak memory starts at its parent's when it forks, so
@@ -76,6 +88,19 @@ bool makePhotos(const QDir &folder)
     const pid_t child = fork();
     if (child == 0) {
         for (const Photo &photo : kPhotos) {
+            if (photo.heicOf) {
+                // As a phone saves it; x265 takes a while over 48 megapixels.
+                const auto path = [&](const char *name) {
+                    return QFile::encodeName(folder.filePath(QString::fromLatin1(name)));
+                };
+                const QByteArray command = "heif-enc -q 85 '" + path(photo.heicOf) + "' -o '" +
+                                           path(photo.file) + "' >/dev/null";
+                if (std::system(command.constData()) != 0) {
+                    std::fprintf(stderr, "heif-enc failed on %s\n", photo.heicOf);
+                    _exit(1);
+                }
+                continue;
+            }
             if (!photo.make)
                 continue;
             QImageWriter writer(folder.filePath(QString::fromLatin1(photo.file)));

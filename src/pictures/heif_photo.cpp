@@ -99,8 +99,8 @@ Photo decode(const QByteArray &bytes, qint64 maxPixels)
     if (!context)
         return fail(Failure::NoMemory);
     // The bytes outlive the context, which is freed before this returns.
-    heif_error error = heif_context_read_from_memory_without_copy(
-        context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
+    heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                                  size_t(bytes.size()), nullptr);
     if (error.code != heif_error_Ok)
         return fail(failureOf(error));
     heif_image_handle *primary = nullptr;
@@ -151,7 +151,8 @@ Photo decode(const QByteArray &bytes, qint64 maxPixels)
             std::memcpy(at, &pixel, sizeof pixel);
         }
     }
-    photo.image = QImage(pixels, width, height, stride, QImage::Format_RGB32, releaseImage, decoded);
+    photo.image =
+        QImage(pixels, width, height, stride, QImage::Format_RGB32, releaseImage, decoded);
     if (photo.image.isNull()) {
         heif_image_release(decoded);
         return fail(Failure::NoMemory);

@@ -72,7 +72,7 @@ int runCommandLine(const QStringList &arguments)
                                     QStringLiteral("NAME"));
     parser.addOptions({help, name, face, replace, list, remove});
     parser.addPositionalArgument(QStringLiteral("PHOTO"),
-                                 QStringLiteral("A picture in any format Qt reads."));
+                                 QStringLiteral("A photo: JPEG, PNG, HEIC, AVIF, WebP and more."));
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
