@@ -147,6 +147,80 @@ bool writeHeic(const QImage &photo, const QString &heic)
            encoder.exitCode() == 0 && QFile::remove(png);
 }
 
+// A HEIC as a phone saves a photo taken sideways: its primary picture carries an 'irot'
+// property, quarter turns anticlockwise that a viewer makes, which heif-enc cannot set. Takes
+// the layout heif-enc writes (pictures' data after the meta box, found by offsets in the file);
+// empty for any other.
+QByteArray withRotation(QByteArray heic, int quarters)
+{
+    const auto read = [&heic](qsizetype at, int size) {
+        quint64 value = 0;
+        for (int i = 0; i < size && at + i < heic.size(); ++i)
+            value = value << 8 | quint8(heic[at + i]);
+        return value;
+    };
+    const auto write = [&heic](qsizetype at, int size, quint64 value) {
+        for (int i = size - 1; i >= 0; --i, value >>= 8)
+            heic[at + i] = char(value & 0xff);
+    };
+    const auto boxes = [&](qsizetype start, qsizetype end) {
+        QMap<QByteArray, qsizetype> found;
+        for (qsizetype at = start; at + 8 <= end && read(at, 4) >= 8; at += qsizetype(read(at, 4)))
+            found.insert(heic.mid(at + 4, 4), at);
+        return found;
+    };
+    const qsizetype meta = boxes(0, heic.size()).value("meta", -1);
+    if (meta < 0)
+        return {};
+    const auto inMeta = boxes(meta + 12, meta + qsizetype(read(meta, 4)));
+    const qsizetype pitm = inMeta.value("pitm", -1), iloc = inMeta.value("iloc", -1),
+                    iprp = inMeta.value("iprp", -1);
+    if (pitm < 0 || iloc < 0 || iprp < 0 || read(pitm + 8, 1) != 0 || read(iloc + 8, 1) != 0)
+        return {};
+    const auto inIprp = boxes(iprp + 8, iprp + qsizetype(read(iprp, 4)));
+    const qsizetype ipco = inIprp.value("ipco", -1), ipma = inIprp.value("ipma", -1);
+    if (ipco < 0 || ipma < ipco || read(ipma + 8, 4) != 0)
+        return {};
+    const qsizetype properties = boxes(ipco + 8, ipco + qsizetype(read(ipco, 4))).size();
+    constexpr int kAdded = 10; // the irot box, 9 bytes, and the byte that gives it the picture
+
+    // The pictures' data lies after the meta box, which grows.
+    const int offsetSize = int(read(iloc + 12, 1) >> 4), lengthSize = int(read(iloc + 12, 1) & 15),
+              baseSize = int(read(iloc + 13, 1) >> 4);
+    qsizetype at = iloc + 16;
+    for (quint64 item = 0, items = read(iloc + 14, 2); item < items; ++item) {
+        const qsizetype base = at + 4; // past the item's number and its data reference
+        const bool fromBase = read(base, baseSize) != 0;
+        if (fromBase)
+            write(base, baseSize, read(base, baseSize) + kAdded);
+        const quint64 extents = read(base + baseSize, 2);
+        at = base + baseSize + 2;
+        for (quint64 extent = 0; extent < extents; ++extent, at += offsetSize + lengthSize)
+            if (!fromBase)
+                write(at, offsetSize, read(at, offsetSize) + kAdded);
+    }
+    qsizetype association = -1;
+    at = ipma + 16;
+    for (quint64 entry = 0, entries = read(ipma + 12, 4); entry < entries; ++entry) {
+        const quint64 count = read(at + 2, 1);
+        if (read(at, 2) == read(pitm + 12, 2)) {
+            heic[at + 2] = char(count + 1);
+            association = at + 3 + qsizetype(count);
+        }
+        at += 3 + qsizetype(count);
+    }
+    if (association < 0 || properties >= 127)
+        return {};
+    heic.insert(association, char(0x80 | (properties + 1))); // essential: the next property
+    heic.insert(ipco + qsizetype(read(ipco, 4)),
+                QByteArray("\0\0\0\x09irot", 8) + char(quarters & 3));
+    write(ipma + 9, 4, read(ipma + 9, 4) + 1); // behind the irot box now
+    write(ipco, 4, read(ipco, 4) + 9);
+    write(iprp, 4, read(iprp, 4) + kAdded);
+    write(meta, 4, read(meta, 4) + kAdded);
+    return heic;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -265,6 +339,12 @@ void TestTarget::initTestCase()
     QVERIFY(cutOutPhoto({500, 682}).save(path(QStringLiteral("cut-out.png"))));
     // heif-enc comes with the test packages (scripts/setup.sh).
     QVERIFY2(writeHeic(astronaut, path(QStringLiteral("astronaut.heic"))), "heif-enc failed");
+    // Stored turned a quarter anticlockwise; three more quarters stand it up.
+    QVERIFY(writeHeic(astronaut.transformed(QTransform().rotate(-90)),
+                      path(QStringLiteral("turned.heic"))));
+    const QByteArray turned = withRotation(fileBytes(path(QStringLiteral("turned.heic"))), 3);
+    QVERIFY2(!turned.isEmpty(), "heif-enc wrote a HEIC of another layout");
+    writeFile(path(QStringLiteral("turned.heic")), turned);
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -287,6 +367,8 @@ void TestTarget::photos_data()
     QTest::newRow("a 48-megapixel photo, a phone's full resolution") << made("48mp.jpg") << false;
     QTest::newRow("HEIC, what phones save, read through libheif")
         << made("astronaut.heic") << true;
+    QTest::newRow("a HEIC saved sideways is stood up as its irot property says")
+        << made("turned.heic") << true;
     QTest::newRow("a transparent PNG: the cut-out half lies on the light backdrop")
         << made("cut-out.png") << false;
     QTest::newRow("a photo smaller than the frame is scaled up to fill it")
