@@ -546,7 +546,9 @@ void TestBadData::cutShortPicturesAreRefused()
     QString asPhoto;
     const QImage photo = picture::decodePhoto(bytes, &asPhoto);
     QCOMPARE(framed, reason);
-    QCOMPARE(asPhoto, reason);
+    // A photo's refusal speaks of a photo, whatever its format.
+    QCOMPARE(asPhoto,
+             reason.isEmpty() ? QString() : QStringLiteral("the photo is damaged (cut short)"));
     QCOMPARE(shown.isNull(), !reason.isEmpty());
     QCOMPARE(photo.isNull(), !reason.isEmpty());
     if (reason.isEmpty()) {
