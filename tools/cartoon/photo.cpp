@@ -125,8 +125,7 @@ QImage damaged(const QImage &picture, const FaceGeometry &face, int band)
     const QTransform design = designToPicture(face);
     p.setTransform(design);
     // The singer's face shape where the eyes put it, and within the photo's face outline.
-    const QPainterPath skin =
-        facePath(0).intersected(design.inverted().map(faceOutline(face)));
+    const QPainterPath skin = facePath(0).intersected(design.inverted().map(faceOutline(face)));
     drawDamage(p, look, skin);
     return out;
 }

@@ -22,8 +22,7 @@ constexpr qreal kUpperMiddle = 0.25;
 namespace {
 
 // The finder throws when memory runs out: a failure with its reason, not "no face found".
-template<typename Search>
-bool searched(const Search &search, QString *error)
+template <typename Search> bool searched(const Search &search, QString *error)
 {
     try {
         search();

@@ -19,8 +19,8 @@ qreal coverScale(QSize photo)
 constexpr int kFilterMargin = 1;
 // The photo's mirrored edges are blurred as the photo shrunk this many times, in full at this
 // many pixels from it.
-constexpr int kSoftening = 8;
-constexpr int kSoftReach = 16;
+constexpr int kSoftening = 16;
+constexpr int kSoftReach = 12;
 
 } // namespace
 
@@ -73,7 +73,8 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
             at = std::clamp<qreal>(at, covering, 0);
         const qreal least = kMarkMargin - marksFrom * scale;
         const qreal most = frameSide - kMarkMargin - marksTo * scale;
-        return qRound(least <= most ? std::clamp(at, least, most) : at);
+        // Marks as large as the frame's room leave no play: they are centred.
+        return qRound(least < most ? std::clamp(at, least, most) : (least + most) / 2);
     };
     const QPoint offset(
         place(wanted.x(), source.width(), kFrame.width(), marks.left(), marks.right()),
@@ -142,8 +143,8 @@ bool extendEdges(QImage &frame, const QRect &covered)
     // shape shows as a soft backdrop, not as a second one.
     const QImage soft = mirrored
                             .scaled(std::max(1, frame.width() / kSoftening),
-                                    std::max(1, frame.height() / kSoftening),
-                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    std::max(1, frame.height() / kSoftening), Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation)
                             .scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_RGB32);
     if (soft.isNull())
@@ -159,7 +160,9 @@ bool extendEdges(QImage &frame, const QRect &covered)
             if (away == 0)
                 continue;
             const int w = std::min(away, kSoftReach);
-            const auto mix = [&](int a, int b) { return (a * (kSoftReach - w) + b * w) / kSoftReach; };
+            const auto mix = [&](int a, int b) {
+                return (a * (kSoftReach - w) + b * w) / kSoftReach;
+            };
             line[x] = qRgb(mix(qRed(sharp[x]), qRed(blurred[x])),
                            mix(qGreen(sharp[x]), qGreen(blurred[x])),
                            mix(qBlue(sharp[x]), qBlue(blurred[x])));

@@ -40,11 +40,12 @@ QString noteFor(const FoundFaces &faces, int used, const std::optional<QRectF> &
     if (given && used < 0)
         return QStringLiteral("used the face given at %1").arg(boxText(*given));
     if (given)
-        return QStringLiteral("used face %1 of %2, at %3").arg(used + 1).arg(count).arg(
-            boxText(*given));
+        return QStringLiteral("used face %1 of %2, at %3")
+            .arg(used + 1)
+            .arg(count)
+            .arg(boxText(*given));
     if (count == 0)
-        return QStringLiteral(
-            "no face found: the upper middle is used; --face X,Y,W,H marks it");
+        return QStringLiteral("no face found: the upper middle is used; --face X,Y,W,H marks it");
     if (count == 1)
         return QStringLiteral("found 1 face, at %1; --face X,Y,W,H marks another")
             .arg(boxText(faces.front().face.box));
