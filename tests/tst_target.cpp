@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -200,6 +201,8 @@ private slots:
     void initTestCase();
     void photos_data();
     void photos();
+    void skinMarksStayOnTheFace_data();
+    void skinMarksStayOnTheFace();
     void badInput_data();
     void badInput();
     void folderNames_data();
@@ -419,6 +422,51 @@ void TestTarget::photos()
         QVERIFY(made.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
         QCOMPARE(made.readAll(), built.readAll());
     }
+}
+
+void TestTarget::skinMarksStayOnTheFace_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QPointF>("eyeLeft");
+    QTest::addColumn<QPointF>("eyeRight");
+    QTest::addColumn<QRectF>("outline"); // the face's own outline, an ellipse
+    // A box as a detector draws it; on a turned head the eyes sit to one side of it.
+    QTest::newRow("a head turned to the viewer's left: no glow past its cheek")
+        << QRectF(100, 100, 100, 100) << QPointF(112, 137) << QPointF(148, 137)
+        << QRectF(100, 90, 100, 130);
+    QTest::newRow("a head turned to the viewer's right: no glow past its cheek")
+        << QRectF(100, 100, 100, 100) << QPointF(152, 137) << QPointF(188, 137)
+        << QRectF(100, 90, 100, 130);
+    QTest::newRow("a narrow face: no bruise on the background beside the jaw")
+        << QRectF(110, 100, 80, 100) << QPointF(130, 137) << QPointF(170, 137)
+        << QRectF(110, 90, 80, 130);
+}
+
+void TestTarget::skinMarksStayOnTheFace()
+{
+    QFETCH(QRectF, box);
+    QFETCH(QPointF, eyeLeft);
+    QFETCH(QPointF, eyeRight);
+    QFETCH(QRectF, outline);
+    QImage plain(300, 320, QImage::Format_RGB32);
+    plain.fill(QColor(128, 128, 128));
+    // Band 4: both black eyes and every bruise, and nothing else purple.
+    const QImage damaged = cartoon::damaged(plain, {box, eyeLeft, eyeRight}, 4);
+    const auto purple = [](QRgb c) {
+        return qBlue(c) - qGreen(c) > 25 && qRed(c) - qGreen(c) > 10;
+    };
+    QPainterPath face;
+    face.addEllipse(outline.adjusted(-1, -1, 1, 1)); // the edge's smoothing
+    int inside = 0;
+    for (int y = 0; y < damaged.height(); ++y)
+        for (int x = 0; x < damaged.width(); ++x) {
+            if (!purple(damaged.pixel(x, y)))
+                continue;
+            QVERIFY2(face.contains(QPointF(x + 0.5, y + 0.5)),
+                     qPrintable(QStringLiteral("purple at %1,%2").arg(x).arg(y)));
+            ++inside;
+        }
+    QVERIFY(inside > 500); // the black eyes are there
 }
 
 void TestTarget::badInput_data()

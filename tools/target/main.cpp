@@ -32,6 +32,8 @@ const char kDescription[] =
     "Examples:\n"
     "  pugnaro-target boss.jpg --name \"The Boss\"\n"
     "  pugnaro-target boss.jpg --name \"The Boss\" --replace\n"
+    "  pugnaro-target group.png --faces\n"
+    "  pugnaro-target group.png --name Uncle --face 2\n"
     "  pugnaro-target group.png --name Uncle --face 410,120,180,180\n"
     "  pugnaro-target --list\n"
     "  pugnaro-target --remove \"The Boss\"\n"
