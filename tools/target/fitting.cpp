@@ -140,18 +140,27 @@ bool extendEdges(QImage &frame, const QRect &covered)
             line[x] = from[mirror(x, covered.left(), covered.right())];
     }
     // ... and blurred more the further it lies from the photo, so that a mirrored face or
-    // shape shows as a soft backdrop, not as a second one.
-    const QImage soft = mirrored
-                            .scaled(std::max(1, frame.width() / kSoftening),
-                                    std::max(1, frame.height() / kSoftening), Qt::IgnoreAspectRatio,
-                                    Qt::SmoothTransformation)
-                            .scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGB32);
-    if (soft.isNull())
+    // shape shows as a soft backdrop, not as a second one: near the photo as if shrunk
+    // kSoftening times, and far from it kSoftening times more, hardly more than its colours.
+    const auto blurred = [&](int times) {
+        return mirrored
+            .scaled(std::max(1, frame.width() / times), std::max(1, frame.height() / times),
+                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage soft = blurred(kSoftening);
+    const QImage softer = blurred(kSoftening * kSoftening);
+    if (soft.isNull() || softer.isNull())
         return false;
+    const auto mix = [](QRgb a, QRgb b, int w, int of) {
+        const auto one = [&](int x, int y) { return (x * (of - w) + y * w) / of; };
+        return qRgb(one(qRed(a), qRed(b)), one(qGreen(a), qGreen(b)), one(qBlue(a), qBlue(b)));
+    };
     for (int y = 0; y < frame.height(); ++y) {
         const auto *sharp = reinterpret_cast<const QRgb *>(mirrored.constScanLine(y));
-        const auto *blurred = reinterpret_cast<const QRgb *>(soft.constScanLine(y));
+        const auto *near = reinterpret_cast<const QRgb *>(soft.constScanLine(y));
+        const auto *far = reinterpret_cast<const QRgb *>(softer.constScanLine(y));
         auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
         const int dy = std::max({covered.top() - y, y - covered.bottom(), 0});
         for (int x = 0; x < frame.width(); ++x) {
@@ -159,13 +168,10 @@ bool extendEdges(QImage &frame, const QRect &covered)
             const int away = std::max(dx, dy);
             if (away == 0)
                 continue;
-            const int w = std::min(away, kSoftReach);
-            const auto mix = [&](int a, int b) {
-                return (a * (kSoftReach - w) + b * w) / kSoftReach;
-            };
-            line[x] = qRgb(mix(qRed(sharp[x]), qRed(blurred[x])),
-                           mix(qGreen(sharp[x]), qGreen(blurred[x])),
-                           mix(qBlue(sharp[x]), qBlue(blurred[x])));
+            line[x] = away <= kSoftReach
+                          ? mix(sharp[x], near[x], away, kSoftReach)
+                          : mix(near[x], far[x], std::min(away - kSoftReach, 3 * kSoftReach),
+                                3 * kSoftReach);
         }
     }
     return true;
