@@ -17,10 +17,11 @@ qreal coverScale(QSize photo)
 
 // Smooth scaling reads a pixel beyond each edge of what it shows.
 constexpr int kFilterMargin = 1;
-// The photo's mirrored edges are blurred as the photo shrunk this many times, in full at this
-// many pixels from it.
+// The photo's mirrored edges are blurred as the photo shrunk this many times, in full at
+// kSoftReach pixels from it, and fade to its mean colour over kFadeReach pixels more.
 constexpr int kSoftening = 16;
-constexpr int kSoftReach = 12;
+constexpr int kSoftReach = 6;
+constexpr int kFadeReach = 40;
 
 } // namespace
 
@@ -170,8 +171,8 @@ bool extendEdges(QImage &frame, const QRect &covered)
                 continue;
             line[x] = away <= kSoftReach
                           ? mix(sharp[x], near[x], away, kSoftReach)
-                          : mix(near[x], far[x], std::min(away - kSoftReach, 3 * kSoftReach),
-                                3 * kSoftReach);
+                          : mix(near[x], far[x], std::min(away - kSoftReach, kFadeReach),
+                                kFadeReach);
         }
     }
     return true;
