@@ -169,10 +169,9 @@ bool extendEdges(QImage &frame, const QRect &covered)
             const int away = std::max(dx, dy);
             if (away == 0)
                 continue;
-            line[x] = away <= kSoftReach
-                          ? mix(sharp[x], near[x], away, kSoftReach)
-                          : mix(near[x], far[x], std::min(away - kSoftReach, kFadeReach),
-                                kFadeReach);
+            line[x] = away <= kSoftReach ? mix(sharp[x], near[x], away, kSoftReach)
+                                         : mix(near[x], far[x],
+                                               std::min(away - kSoftReach, kFadeReach), kFadeReach);
         }
     }
     return true;
