@@ -12,15 +12,19 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include <csignal>
 #include <fcntl.h>
@@ -73,6 +77,25 @@ double meanDifference(const QImage &a, const QImage &b)
                    std::abs(qBlue(p[column]) - qBlue(q[column]));
     }
     return sum / (3.0 * x.width() * x.height());
+}
+
+// The first pixel of the frame's outer ring where a damaged picture differs from the unharmed one
+// by more than JPEG's own noise: a mark that reaches the edge, likely cut by it. In brightness
+// alone: JPEG smears colour over 16 pixels, brightness over 8, and every mark is outlined in ink.
+std::optional<QPoint> markAtEdge(const QImage &damaged, const QImage &unharmed)
+{
+    constexpr int kRing = 2;
+    constexpr int kNoise = 40; // of 255
+    const QImage a = damaged.convertToFormat(QImage::Format_RGB32);
+    const QImage b = unharmed.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (x >= kRing && y >= kRing && x < a.width() - kRing && y < a.height() - kRing)
+                continue;
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > kNoise)
+                return QPoint(x, y);
+        }
+    return std::nullopt;
 }
 
 // A JPEG whose EXIF orientation 6 asks a viewer to turn it a quarter clockwise.
@@ -293,6 +316,8 @@ private slots:
     void initTestCase();
     void photos_data();
     void photos();
+    void skinMarksStayOnTheFace_data();
+    void skinMarksStayOnTheFace();
     void badInput_data();
     void badInput();
     void folderNames_data();
@@ -325,6 +350,22 @@ void TestTarget::initTestCase()
     sideways.close();
     QVERIFY(astronaut.scaled(3000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .save(path(QStringLiteral("large.jpg")), "JPEG", 90));
+    // Photos of faces as players have them, made of the real portrait: a close-up, a wide strip,
+    // a small photo, and a group of three heads, the largest in the middle.
+    QVERIFY(astronaut.copy(148, 40, 150, 180).save(path(QStringLiteral("close-up.png"))));
+    QVERIFY(astronaut.copy(0, 40, 512, 150).save(path(QStringLiteral("face-strip.png"))));
+    QVERIFY(astronaut.scaled(160, 160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(path(QStringLiteral("small-face.png"))));
+    QImage group(900, 400, QImage::Format_RGB32);
+    group.fill(QColor(0x80, 0x90, 0xa0));
+    {
+        const QImage head = astronaut.copy(123, 20, 200, 240);
+        QPainter p(&group);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const auto &[x, y, width] : {std::tuple{40, 100, 150}, {300, 60, 250}, {650, 90, 180}})
+            p.drawImage(QRect(x, y, width, width * 240 / 200), head);
+    }
+    QVERIFY(group.save(path(QStringLiteral("group.png"))));
     QVERIFY(facelessPhoto({60, 80}).save(path(QStringLiteral("small.png"))));
     QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.png"))));
     QVERIFY(facelessPhoto({512, 512}).save(path(QStringLiteral("square.png"))));
@@ -352,44 +393,112 @@ void TestTarget::initTestCase()
 void TestTarget::photos_data()
 {
     QTest::addColumn<QString>("photo");
-    QTest::addColumn<bool>("faceFound");
+    QTest::addColumn<QStringList>("more"); // further arguments
+    QTest::addColumn<int>("faces");        // how many --faces lists
+    QTest::addColumn<QString>("says");     // the first line; {N} is the box --faces gives face N
+    QTest::addColumn<QRectF>("chosenAt");  // where the face used has its centre; null: no face
+    QTest::addColumn<bool>("soft");        // whether it says the target will look soft
     const QDir real(dataFolder());
     const auto made = [this](const char *name) { return path(QString::fromLatin1(name)); };
+    const QString one = QStringLiteral("found 1 face, at {1}; --face X,Y,W,H marks another");
+    const QString none =
+        QStringLiteral("no face found: the upper middle is used; --face X,Y,W,H marks it");
+    const QRectF astronautFace(190, 80, 70, 70); // round her face's centre, upright
     QTest::newRow("a real portrait: its face is found and put in the cartoon's place")
-        << real.filePath(QStringLiteral("astronaut.png")) << true;
+        << real.filePath(QStringLiteral("astronaut.png")) << QStringList() << 1 << one
+        << astronautFace << false;
     QTest::newRow("a cat: no human face, the upper middle is used")
-        << real.filePath(QStringLiteral("chelsea.png")) << false;
+        << real.filePath(QStringLiteral("chelsea.png")) << QStringList() << 0 << none << QRectF()
+        << false;
+    // The detector also fires on his shoulder, a larger box in which no eyes are found.
+    QTest::newRow("a footballer: a face with eyes beats a larger detection without")
+        << real.filePath(QStringLiteral("messi5.jpg")) << QStringList() << 2
+        << "found 2 faces, used the clearest (1); --face 2 picks another" << QRectF(200, 60, 65, 80)
+        << true;
+    QTest::newRow("a group: the largest face is used, and the others offered")
+        << made("group.png") << QStringList() << 3
+        << "found 3 faces, used the largest (1); --face 2 or 3 picks another"
+        << QRectF(300, 60, 250, 300) << false;
+    QTest::newRow("a group: --face 3 picks the third face listed")
+        << made("group.png") << QStringList{"--face", "3"} << 3 << "used face 3 of 3, at {3}"
+        << QRectF(40, 100, 150, 180) << false;
+    QTest::newRow("a close-up: the face fills the photo, its edges are extended")
+        << made("close-up.png") << QStringList() << 1 << one << QRectF(45, 40, 60, 60) << false;
+    QTest::newRow("a wide strip: the photo is extended above and below")
+        << made("face-strip.png") << QStringList() << 1 << one << QRectF(190, 40, 70, 70) << false;
+    QTest::newRow("a face under 64 pixels wide is made, and said to look soft")
+        << made("small-face.png") << QStringList() << 1 << one << QRectF(58, 24, 24, 24) << true;
     QTest::newRow("EXIF orientation: a sideways JPEG is stood up first")
-        << made("sideways.jpg") << true;
-    QTest::newRow("a large photo is scaled down to the frame") << made("large.jpg") << true;
+        << made("sideways.jpg") << QStringList() << 1 << one << astronautFace << false;
+    QTest::newRow("a large photo is scaled down to the frame")
+        << made("large.jpg") << QStringList() << 1 << one << QRectF(1100, 450, 420, 420) << false;
     QTest::newRow("a 35-megapixel photo, above Qt's own limit and within the game's")
-        << made("35mp.jpg") << false;
-    QTest::newRow("a 48-megapixel photo, a phone's full resolution") << made("48mp.jpg") << false;
+        << made("35mp.jpg") << QStringList() << 0 << none << QRectF() << false;
+    QTest::newRow("a 48-megapixel photo, a phone's full resolution")
+        << made("48mp.jpg") << QStringList() << 0 << none << QRectF() << false;
     QTest::newRow("HEIC, what phones save, read through libheif")
-        << made("astronaut.heic") << true;
+        << made("astronaut.heic") << QStringList() << 1 << one << astronautFace << false;
     QTest::newRow("a HEIC saved sideways is stood up as its irot property says")
-        << made("turned.heic") << true;
+        << made("turned.heic") << QStringList() << 1 << one << astronautFace << false;
     QTest::newRow("a transparent PNG: the cut-out half lies on the light backdrop")
-        << made("cut-out.png") << false;
+        << made("cut-out.png") << QStringList() << 0 << none << QRectF() << false;
     QTest::newRow("a photo smaller than the frame is scaled up to fill it")
-        << made("small.png") << false;
+        << made("small.png") << QStringList() << 0 << none << QRectF() << false;
     QTest::newRow("a photo of 32 x 43 fills the frame at the largest scale")
-        << made("tiny.png") << false;
-    QTest::newRow("PNG without a face") << made("plain.png") << false;
-    QTest::newRow("WebP, where Qt reads it") << made("plain.webp") << false;
+        << made("tiny.png") << QStringList() << 0 << none << QRectF() << false;
+    QTest::newRow("PNG without a face")
+        << made("plain.png") << QStringList() << 0 << none << QRectF() << false;
+    QTest::newRow("WebP, where Qt reads it")
+        << made("plain.webp") << QStringList() << 0 << none << QRectF() << false;
 }
 
 void TestTarget::photos()
 {
     QFETCH(QString, photo);
-    QFETCH(bool, faceFound);
+    QFETCH(QStringList, more);
+    QFETCH(int, faces);
+    QFETCH(QString, says);
+    QFETCH(QRectF, chosenAt);
+    QFETCH(bool, soft);
     if (!QFile::exists(photo))
         QSKIP("Qt writes no WebP here (qt6-image-formats-plugins)");
     QTemporaryDir dataHome;
+
+    // --faces lists them in the upright photo's pixels, and writes nothing.
+    const Run listed = runTool({photo, QStringLiteral("--faces")}, dataHome.path());
+    QCOMPARE(listed.status, 0);
+    const QStringList boxes = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(boxes.size(), faces);
+    const QRegularExpression line(QStringLiteral("^(\\d+): ((\\d+),(\\d+),(\\d+),(\\d+))$"));
+    QStringList boxTexts;
+    QList<QRectF> found;
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QRegularExpressionMatch match = line.match(boxes[i]);
+        QVERIFY2(match.hasMatch() && match.captured(1).toInt() == i + 1, qPrintable(boxes[i]));
+        boxTexts << match.captured(2);
+        found << QRectF(match.captured(3).toInt(), match.captured(4).toInt(),
+                        match.captured(5).toInt(), match.captured(6).toInt());
+    }
+    QCOMPARE(snapshot(dataHome.path()), QStringList());
+
     const Run run =
-        runTool({photo, QStringLiteral("--name"), QStringLiteral("Test Target")}, dataHome.path());
+        runTool(QStringList{photo, QStringLiteral("--name"), QStringLiteral("Test Target")} + more,
+                dataHome.path());
     QVERIFY2(run.status == 0, qPrintable(run.errorLines.join(QLatin1Char('\n'))));
-    QCOMPARE(run.out.startsWith(QLatin1String("face found")), faceFound);
+    QString said = says;
+    for (int i = 0; i < boxTexts.size(); ++i)
+        said.replace(QStringLiteral("{%1}").arg(i + 1), boxTexts[i]);
+    QCOMPARE(run.out.section(QLatin1Char('\n'), 0, 0), said);
+    QCOMPARE(run.out.contains(QLatin1String("the target will look soft")), soft);
+    // The face used is the one expected, where this photo shows it.
+    if (!chosenAt.isNull()) {
+        const QRegularExpressionMatch number =
+            QRegularExpression(QStringLiteral("face (\\d+) of")).match(said);
+        const QRectF chosen = found.value(number.hasMatch() ? number.captured(1).toInt() - 1 : 0);
+        QVERIFY2(chosenAt.contains(chosen.center()), qPrintable(QStringLiteral("face used at %1,%2")
+                                                                    .arg(chosen.center().x())
+                                                                    .arg(chosen.center().y())));
+    }
 
     const QDir folder(dataHome.filePath(QStringLiteral("pugnaro/targets/test-target")));
     QList<QImage> pictures{QImage(folder.filePath(QLatin1String(files::kIntactPicture)))};
@@ -398,7 +507,8 @@ void TestTarget::photos()
     for (const QImage &picture : pictures)
         QCOMPARE(picture.size(), QSize(250, 341));
 
-    // Each punch leaves more on the face than the one before.
+    // Each punch leaves more on the face than the one before, and no mark is cut by the frame:
+    // the frame's outer pixels are as the unharmed picture has them.
     double previous = 0;
     for (int band = 1; band < pictures.size(); ++band) {
         const double difference = meanDifference(pictures[band], pictures[0]);
@@ -407,18 +517,27 @@ void TestTarget::photos()
             qPrintable(
                 QStringLiteral("band %1: %2 after %3").arg(band).arg(difference).arg(previous)));
         previous = difference;
+        const std::optional<QPoint> cut = markAtEdge(pictures[band], pictures[0]);
+        QVERIFY2(!cut, qPrintable(QStringLiteral("band %1: a mark reaches the frame's edge at "
+                                                 "%2,%3")
+                                      .arg(band)
+                                      .arg(cut ? cut->x() : 0)
+                                      .arg(cut ? cut->y() : 0)));
     }
 
     const QRectF spot = cartoon::portraitFace().box;
-    if (faceFound) {
-        // The unharmed picture still shows the photo's face, where the cartoon's face is.
-        const std::optional<QRectF> face = m_finder->findFace(pictures[0]);
-        QVERIFY(face);
-        QVERIFY2(
-            spot.contains(face->center()),
-            qPrintable(
-                QStringLiteral("face at %1,%2").arg(face->center().x()).arg(face->center().y())));
-        QVERIFY(face->width() > spot.width() * 0.7 && face->width() < spot.width() * 1.3);
+    if (faces > 0) {
+        // The unharmed picture still shows a face where the cartoon's face is, as large.
+        const std::vector<QRectF> shown = m_finder->findFaces(pictures[0]);
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [&](const QRectF &face) {
+                                 return spot.contains(face.center()) &&
+                                        face.width() > spot.width() * 0.7 &&
+                                        face.width() < spot.width() * 1.3;
+                             }),
+                 qPrintable(QStringLiteral("%1 faces in the picture, the first %2 wide")
+                                .arg(shown.size())
+                                .arg(shown.empty() ? 0 : shown.front().width())));
     } else {
         // A faceless photo of about the frame's shape fills the frame, scaled and unchanged but
         // for its transparent parts, which lie on the light backdrop.
@@ -437,6 +556,51 @@ void TestTarget::photos()
         QVERIFY(made.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
         QCOMPARE(made.readAll(), built.readAll());
     }
+}
+
+void TestTarget::skinMarksStayOnTheFace_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<QPointF>("eyeLeft");
+    QTest::addColumn<QPointF>("eyeRight");
+    QTest::addColumn<QRectF>("outline"); // the face's own outline, an ellipse
+    // A box as a detector draws it; on a turned head the eyes sit to one side of it.
+    QTest::newRow("a head turned to the viewer's left: no glow past its cheek")
+        << QRectF(100, 100, 100, 100) << QPointF(112, 137) << QPointF(148, 137)
+        << QRectF(100, 90, 100, 130);
+    QTest::newRow("a head turned to the viewer's right: no glow past its cheek")
+        << QRectF(100, 100, 100, 100) << QPointF(152, 137) << QPointF(188, 137)
+        << QRectF(100, 90, 100, 130);
+    QTest::newRow("a narrow face: no bruise on the background beside the jaw")
+        << QRectF(110, 100, 80, 100) << QPointF(130, 137) << QPointF(170, 137)
+        << QRectF(110, 90, 80, 130);
+}
+
+void TestTarget::skinMarksStayOnTheFace()
+{
+    QFETCH(QRectF, box);
+    QFETCH(QPointF, eyeLeft);
+    QFETCH(QPointF, eyeRight);
+    QFETCH(QRectF, outline);
+    QImage plain(300, 320, QImage::Format_RGB32);
+    plain.fill(QColor(128, 128, 128));
+    // Band 4: both black eyes and every bruise, and nothing else purple.
+    const QImage damaged = cartoon::damaged(plain, {box, eyeLeft, eyeRight}, 4);
+    const auto purple = [](QRgb c) {
+        return qBlue(c) - qGreen(c) > 25 && qRed(c) - qGreen(c) > 10;
+    };
+    QPainterPath face;
+    face.addEllipse(outline.adjusted(-1, -1, 1, 1)); // the edge's smoothing
+    int inside = 0;
+    for (int y = 0; y < damaged.height(); ++y)
+        for (int x = 0; x < damaged.width(); ++x) {
+            if (!purple(damaged.pixel(x, y)))
+                continue;
+            QVERIFY2(face.contains(QPointF(x + 0.5, y + 0.5)),
+                     qPrintable(QStringLiteral("purple at %1,%2").arg(x).arg(y)));
+            ++inside;
+        }
+    QVERIFY(inside > 500); // the black eyes are there
 }
 
 void TestTarget::badInput_data()
@@ -519,6 +683,12 @@ void TestTarget::badInput_data()
         << named(QStringLiteral("a\x01") + QStringLiteral("b"), photo) << "control" << false;
     QTest::newRow("a name with nothing to name a folder by")
         << named("!!!", photo) << "no letters or digits" << false;
+    QTest::newRow("--face N where no face is found")
+        << named("A", photo, {"--face", "1"}) << "--face 1: no face was found in the photo"
+        << false;
+    QTest::newRow("--face N past the faces found")
+        << named("A", path(QStringLiteral("group.png")), {"--face", "4"})
+        << "--face 4: the photo has faces 1 to 3" << false;
     QTest::newRow("a face box outside the photo")
         << named("A", photo, {"--face", "400,600,200,200"}) << "not inside" << false;
     QTest::newRow("a face box that is no box")
