@@ -51,7 +51,12 @@ FaceGeometry portraitFace();
 FaceGeometry faceWithUsualEyes(const QRectF &box);
 
 // The picture with the damage of band 1..5 drawn over the face, placed and sized from its eyes,
-// as on the singer; band 0 leaves it as it is.
+// as on the singer; band 0 leaves it as it is. What lies on the skin (slap, bruises, black eyes)
+// stays inside the face's outline, an ellipse round its box tilted as its eyes are.
 QImage damaged(const QImage &picture, const FaceGeometry &face, int band);
+
+// The box round every mark the damage of bands 1 to 5 draws for that face, in the picture's
+// pixels: where the picture must reach for none of them to be cut at its edge.
+QRectF damageBounds(const FaceGeometry &face);
 
 } // namespace cartoon

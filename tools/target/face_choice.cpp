@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace target {
@@ -18,47 +19,68 @@ constexpr qreal kUpperMiddle = 0.25;
 
 } // namespace
 
-std::optional<FaceChoice> chooseFace(const QImage &photo, const std::optional<QRectF> &given,
-                                     QString *error)
+namespace {
+
+// The finder throws when memory runs out: a failure with its reason, not "no face found".
+template<typename Search>
+bool searched(const Search &search, QString *error)
+{
+    try {
+        search();
+        return true;
+    } catch (const std::exception &failure) {
+        *error = QStringLiteral("cannot search the photo for a face: %1")
+                     .arg(QString::fromLocal8Bit(failure.what()).simplified());
+        return false;
+    }
+}
+
+FoundFace withEyes(const FaceFinder &finder, const QImage &photo, const QRectF &box)
+{
+    FoundFace found{cartoon::faceWithUsualEyes(box), false};
+    if (const auto eyes = finder.findEyes(photo, box)) {
+        found.face.eyeLeft = eyes->first;
+        found.face.eyeRight = eyes->second;
+        found.eyesFound = true;
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
 {
     const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
     if (!finder)
         return std::nullopt;
-    // The finder throws when memory runs out: a failure with its reason, not "no face found".
-    std::optional<QRectF> box = given;
-    std::optional<std::pair<QPointF, QPointF>> eyes;
-    try {
-        if (!box)
-            box = finder->findFace(photo);
-        if (box)
-            eyes = finder->findEyes(photo, *box);
-    } catch (const std::exception &failure) {
-        *error = QStringLiteral("cannot search the photo for a face: %1")
-                     .arg(QString::fromLocal8Bit(failure.what()).simplified());
+    FoundFaces faces;
+    if (!searched(
+            [&] {
+                for (const QRectF &box : finder->findFaces(photo))
+                    faces.push_back(withEyes(*finder, photo, box));
+            },
+            error))
         return std::nullopt;
-    }
-    FaceChoice choice;
-    if (!box) {
-        choice.face = upperMiddle(photo.size());
-        choice.note = QStringLiteral("no face found: using the upper middle of the photo");
-    } else {
-        choice.face = cartoon::faceWithUsualEyes(*box);
-        if (eyes) {
-            choice.face.eyeLeft = eyes->first;
-            choice.face.eyeRight = eyes->second;
-        }
-        const QRect shown = box->toRect();
-        choice.note = QStringLiteral("face %1 at %2,%3 %4x%5, %6")
-                          .arg(given ? QStringLiteral("given") : QStringLiteral("found"))
-                          .arg(shown.x())
-                          .arg(shown.y())
-                          .arg(shown.width())
-                          .arg(shown.height())
-                          .arg(eyes ? QStringLiteral("eyes found")
-                                    : QStringLiteral("eyes not found: put where eyes usually "
-                                                     "are"));
-    }
-    return choice;
+    // A detection is doubted, not trusted: the face detector also fires on a shoulder, a knee
+    // or a pattern in a crowd, and the eye detector almost never fires there too. So a face with
+    // two eyes found beats a larger one without; among equals the largest, nearest the camera,
+    // wins. A real face whose eyes hide (dark glasses, a turned head) is still chosen when no
+    // face shows its eyes.
+    std::stable_sort(faces.begin(), faces.end(), [](const FoundFace &a, const FoundFace &b) {
+        return a.eyesFound && !b.eyesFound;
+    });
+    return faces;
+}
+
+std::optional<FoundFace> faceInBox(const QImage &photo, const QRectF &box, QString *error)
+{
+    const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
+    if (!finder)
+        return std::nullopt;
+    FoundFace found;
+    if (!searched([&] { found = withEyes(*finder, photo, box); }, error))
+        return std::nullopt;
+    return found;
 }
 
 std::optional<QRectF> parseFaceBox(const QString &text, QSize photo, QString *error)

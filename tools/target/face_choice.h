@@ -9,27 +9,36 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
-// Which face of a photo gets the damage: the one the player gives, or else the one searched for,
-// or else where a portrait would have it.
+// Which face of a photo gets the damage: the one the player gives or picks, or else the best one
+// searched for, or else where a portrait would have it.
 namespace target {
 
-struct FaceChoice
+// A face the finder found, in the upright photo's pixels.
+struct FoundFace
 {
-    cartoon::FaceGeometry face;
-    QString note; // one line on where the face was found, or that it was not
+    cartoon::FaceGeometry face; // its box, and its eyes: found, or else where eyes usually are
+    bool eyesFound = false;
 };
+// The best first: see findFaces.
+using FoundFaces = std::vector<FoundFace>;
 
-// The face given by hand, in the upright photo's pixels, or else the largest one found, or else
-// the upper middle; the eyes are searched for inside a given or found face. None with a reason
-// when the face finder cannot be loaded.
-std::optional<FaceChoice> chooseFace(const QImage &photo, const std::optional<QRectF> &given,
-                                     QString *error);
+// Every face in the photo, the best first: faces whose two eyes were found, then the others,
+// largest first within each. None with a reason when the face finder cannot be loaded or
+// memory runs out; an empty list when there is no face.
+std::optional<FoundFaces> findFaces(const QImage &photo, QString *error);
+
+// The face inside a box given by hand, its eyes searched for there. None with a reason as above.
+std::optional<FoundFace> faceInBox(const QImage &photo, const QRectF &box, QString *error);
 
 // "X,Y,W,H" inside the photo, at least kSmallestFaceSide on a side; none with a reason otherwise.
 std::optional<QRectF> parseFaceBox(const QString &text, QSize photo, QString *error);
 
 // Where the face is assumed when none is found: the upper middle, as a portrait would have it.
 cartoon::FaceGeometry upperMiddle(QSize photo);
+
+// Below this width in the photo's pixels a face is enlarged so much that the target looks soft.
+inline constexpr int kSharpFaceWidth = 64;
 
 } // namespace target

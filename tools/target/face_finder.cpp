@@ -63,7 +63,7 @@ std::unique_ptr<FaceFinder> FaceFinder::load(QString *error)
     return std::unique_ptr<FaceFinder>(new FaceFinder(std::move(detectors)));
 }
 
-std::optional<QRectF> FaceFinder::findFace(const QImage &photo) const
+std::vector<QRectF> FaceFinder::findFaces(const QImage &photo) const
 {
     const qreal scale =
         std::max<qreal>(1, qreal(std::max(photo.width(), photo.height())) / kSearchSide);
@@ -73,13 +73,21 @@ std::optional<QRectF> FaceFinder::findFace(const QImage &photo) const
     const int minSide = std::max(24, std::min(small.width(), small.height()) / 10);
     std::vector<cv::Rect> faces;
     m_detectors->face.detectMultiScale(grey(small), faces, 1.1, 5, 0, cv::Size(minSide, minSide));
+    std::stable_sort(faces.begin(), faces.end(),
+                     [](const cv::Rect &a, const cv::Rect &b) { return a.area() > b.area(); });
+    const qreal back = qreal(photo.width()) / small.width();
+    std::vector<QRectF> found;
+    for (const cv::Rect &face : faces)
+        found.push_back(toRect(face, back));
+    return found;
+}
+
+std::optional<QRectF> FaceFinder::findFace(const QImage &photo) const
+{
+    const std::vector<QRectF> faces = findFaces(photo);
     if (faces.empty())
         return std::nullopt;
-    const auto largest =
-        std::max_element(faces.begin(), faces.end(),
-                         [](const cv::Rect &a, const cv::Rect &b) { return a.area() < b.area(); });
-    const qreal back = qreal(photo.width()) / small.width();
-    return toRect(*largest, back);
+    return faces.front();
 }
 
 std::optional<std::pair<QPointF, QPointF>> FaceFinder::findEyes(const QImage &photo,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // OpenCV's Haar cascades, kept behind this header so that nothing else sees OpenCV.
 class FaceFinder
@@ -18,6 +19,8 @@ public:
     static std::unique_ptr<FaceFinder> load(QString *error);
     ~FaceFinder();
 
+    // Every upright face, in the photo's pixels, largest first.
+    std::vector<QRectF> findFaces(const QImage &photo) const;
     // The largest upright face, in the photo's pixels.
     std::optional<QRectF> findFace(const QImage &photo) const;
     // The centres of both eyes inside a face box, the viewer's left one first; none unless two

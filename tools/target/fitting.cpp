@@ -17,6 +17,10 @@ qreal coverScale(QSize photo)
 
 // Smooth scaling reads a pixel beyond each edge of what it shows.
 constexpr int kFilterMargin = 1;
+// The photo's mirrored edges are blurred as the photo shrunk this many times, in full at this
+// many pixels from it.
+constexpr int kSoftening = 8;
+constexpr int kSoftReach = 16;
 
 } // namespace
 
@@ -49,38 +53,46 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
         return std::nullopt;
     }
 
+    // The face as wide as the singer's, unless the marks of the last band would then not fit
+    // the frame (eyes far apart for their box make them larger).
     const cartoon::FaceGeometry spot = cartoon::portraitFace();
-    // Since the photo covers the frame within the largest scale, the bounds never leave a gap.
-    const qreal scale =
-        std::clamp(std::max(spot.box.width() / face.box.width(), coverScale(source.size())),
-                   kSmallestScale, kLargestScale);
-    const QSize scaledSize(std::max(kFrame.width(), qRound(source.width() * scale)),
-                           std::max(kFrame.height(), qRound(source.height() * scale)));
-    const qreal sx = qreal(scaledSize.width()) / source.width();
-    const qreal sy = qreal(scaledSize.height()) / source.height();
-    // The eyes onto the singer's, where the damage is drawn round them, but never so far that
-    // the photo leaves a gap.
+    const QRectF marks = cartoon::damageBounds(face);
+    const qreal room = std::min((kFrame.width() - 2 * kMarkMargin) / marks.width(),
+                                (kFrame.height() - 2 * kMarkMargin) / marks.height());
+    const qreal scale = std::clamp(std::min(spot.box.width() / face.box.width(), room),
+                                   kSmallestScale, kLargestScale);
+    // The eyes onto the singer's, where the damage is drawn round them. Where the photo reaches,
+    // it is moved to cover the frame, but never so far that a mark leaves the frame; where it
+    // does not reach, its edges are extended below.
     const QPointF eyes = (face.eyeLeft + face.eyeRight) / 2;
-    const QPointF wanted =
-        (spot.eyeLeft + spot.eyeRight) / 2 - QPointF(eyes.x() * sx, eyes.y() * sy);
+    const QPointF wanted = (spot.eyeLeft + spot.eyeRight) / 2 - eyes * scale;
+    const auto place = [scale](qreal at, int photoSide, int frameSide, qreal marksFrom,
+                               qreal marksTo) {
+        const qreal covering = frameSide - photoSide * scale;
+        if (covering <= 0)
+            at = std::clamp<qreal>(at, covering, 0);
+        const qreal least = kMarkMargin - marksFrom * scale;
+        const qreal most = frameSide - kMarkMargin - marksTo * scale;
+        return qRound(least <= most ? std::clamp(at, least, most) : at);
+    };
     const QPoint offset(
-        qRound(std::clamp<qreal>(wanted.x(), kFrame.width() - scaledSize.width(), 0)),
-        qRound(std::clamp<qreal>(wanted.y(), kFrame.height() - scaledSize.height(), 0)));
+        place(wanted.x(), source.width(), kFrame.width(), marks.left(), marks.right()),
+        place(wanted.y(), source.height(), kFrame.height(), marks.top(), marks.bottom()));
 
     // Only what the frame shows of the photo is scaled, read in place: the whole photo
     // scaled would cost up to 64 times its own memory.
-    const auto span = [](int at, int frame, qreal factor, int size) {
-        const int first = int(std::floor(-at / factor)) - kFilterMargin;
-        const int last = int(std::ceil((frame - at) / factor)) + kFilterMargin;
-        return std::make_pair(std::max(first, 0), std::min(last, size));
+    const auto span = [scale](int at, int frame, int size) {
+        const int first = int(std::floor(-at / scale)) - kFilterMargin;
+        const int last = int(std::ceil((frame - at) / scale)) + kFilterMargin;
+        return std::make_pair(std::clamp(first, 0, size - 1), std::clamp(last, 1, size));
     };
-    const auto [left, right] = span(offset.x(), kFrame.width(), sx, source.width());
-    const auto [top, bottom] = span(offset.y(), kFrame.height(), sy, source.height());
+    const auto [left, right] = span(offset.x(), kFrame.width(), source.width());
+    const auto [top, bottom] = span(offset.y(), kFrame.height(), source.height());
     const QImage shown(source.constScanLine(top) + left * 4, right - left, bottom - top,
                        source.bytesPerLine(), source.format());
-    const QPoint to(offset.x() + qRound(left * sx), offset.y() + qRound(top * sy));
-    const QSize toSize(offset.x() + qRound(right * sx) - to.x(),
-                       offset.y() + qRound(bottom * sy) - to.y());
+    const QPoint to(offset.x() + qRound(left * scale), offset.y() + qRound(top * scale));
+    const QSize toSize(std::max(1, offset.x() + qRound(right * scale) - to.x()),
+                       std::max(1, offset.y() + qRound(bottom * scale) - to.y()));
     const QImage scaled = shown.scaled(toSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     Fitted fitted;
@@ -89,15 +101,71 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
         *error = noMemory;
         return std::nullopt;
     }
+    fitted.frame.fill(Qt::black);
     QPainter p(&fitted.frame);
     p.drawImage(to, scaled);
     p.end();
-    const auto map = [&](QPointF point) {
-        return QPointF(point.x() * sx, point.y() * sy) + offset;
-    };
+    const QRect covered = QRect(to, toSize).intersected(fitted.frame.rect());
+    if (covered != fitted.frame.rect() && !extendEdges(fitted.frame, covered)) {
+        *error = noMemory;
+        return std::nullopt;
+    }
+    const auto map = [&](QPointF point) { return point * scale + offset; };
     fitted.face = {QRectF(map(face.box.topLeft()), map(face.box.bottomRight())), map(face.eyeLeft),
                    map(face.eyeRight)};
     return fitted;
+}
+
+bool extendEdges(QImage &frame, const QRect &covered)
+{
+    if (covered.isEmpty())
+        return false;
+    // The photo mirrored at its edges, as far as the frame needs ...
+    QImage mirrored = frame.copy();
+    if (mirrored.isNull())
+        return false;
+    const auto mirror = [](int at, int first, int last) { // last included
+        const int side = last - first + 1;
+        int t = (at - first) % (2 * side);
+        if (t < 0)
+            t += 2 * side;
+        return first + (t < side ? t : 2 * side - 1 - t);
+    };
+    for (int y = 0; y < frame.height(); ++y) {
+        const int fromY = mirror(y, covered.top(), covered.bottom());
+        const auto *from = reinterpret_cast<const QRgb *>(frame.constScanLine(fromY));
+        auto *line = reinterpret_cast<QRgb *>(mirrored.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            line[x] = from[mirror(x, covered.left(), covered.right())];
+    }
+    // ... and blurred more the further it lies from the photo, so that a mirrored face or
+    // shape shows as a soft backdrop, not as a second one.
+    const QImage soft = mirrored
+                            .scaled(std::max(1, frame.width() / kSoftening),
+                                    std::max(1, frame.height() / kSoftening),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
+    if (soft.isNull())
+        return false;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *sharp = reinterpret_cast<const QRgb *>(mirrored.constScanLine(y));
+        const auto *blurred = reinterpret_cast<const QRgb *>(soft.constScanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        const int dy = std::max({covered.top() - y, y - covered.bottom(), 0});
+        for (int x = 0; x < frame.width(); ++x) {
+            const int dx = std::max({covered.left() - x, x - covered.right(), 0});
+            const int away = std::max(dx, dy);
+            if (away == 0)
+                continue;
+            const int w = std::min(away, kSoftReach);
+            const auto mix = [&](int a, int b) { return (a * (kSoftReach - w) + b * w) / kSoftReach; };
+            line[x] = qRgb(mix(qRed(sharp[x]), qRed(blurred[x])),
+                           mix(qGreen(sharp[x]), qGreen(blurred[x])),
+                           mix(qBlue(sharp[x]), qBlue(blurred[x])));
+        }
+    }
+    return true;
 }
 
 } // namespace target

@@ -32,9 +32,14 @@ inline constexpr int kSmallestFaceSide = 16;
 // empty when it can.
 QString whyTooSmall(QSize photo);
 
+// The pixels every mark of the damage keeps from the frame's edge.
+inline constexpr int kMarkMargin = 3;
+
 // The photo scaled (never stretched) and cropped to the frame so that its face sits where the
-// portrait's does, its eyes on the singer's and its box as wide as his, as far as the photo
-// reaches and the scale's bounds allow; and its face in the frame.
+// portrait's does, its eyes on the singer's and its box as wide as his, within the scale's
+// bounds, and shrunk or moved as far as needed for every mark of the damage to lie wholly inside
+// the frame; where the photo does not reach as far as the frame, its edges are mirrored and
+// blurred outwards. And its face in the frame.
 struct Fitted
 {
     QImage frame;
@@ -43,5 +48,9 @@ struct Fitted
 // None with a reason when the photo is too small for the frame or memory runs out.
 std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face,
                                  QString *error);
+
+// Fills the frame outside `covered`, the part the photo covers, with the photo's edges mirrored
+// outwards and blurred the further they go; false when memory runs out.
+bool extendEdges(QImage &frame, const QRect &covered);
 
 } // namespace target

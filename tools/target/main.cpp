@@ -54,11 +54,16 @@ int runCommandLine(const QStringList &arguments)
                                   QStringLiteral("The target's name, shown in the menu."),
                                   QStringLiteral("NAME"));
     const QCommandLineOption face(QStringLiteral("face"),
-                                  QStringLiteral("The face's box in the photo's pixels, at least "
-                                                 "%1 on a side, when it is not found or the "
-                                                 "wrong one is.")
+                                  QStringLiteral("The face to punch: N, the Nth of those --faces "
+                                                 "lists, or its box X,Y,W,H in the photo's "
+                                                 "pixels, at least %1 on a side, when it is not "
+                                                 "found or the wrong one is.")
                                       .arg(target::kSmallestFaceSide),
-                                  QStringLiteral("X,Y,W,H"));
+                                  QStringLiteral("N|X,Y,W,H"));
+    const QCommandLineOption faces(QStringLiteral("faces"),
+                                   QStringLiteral("Lists the faces found in the photo, the one "
+                                                  "used first, as N: X,Y,W,H, and writes "
+                                                  "nothing."));
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replaces the pictures of a target of that "
                                                     "name, all at once, so that a failure leaves "
@@ -70,7 +75,7 @@ int runCommandLine(const QStringList &arguments)
                                     QStringLiteral("Removes the files this tool made for a "
                                                    "target, and its menu entry."),
                                     QStringLiteral("NAME"));
-    parser.addOptions({help, name, face, replace, list, remove});
+    parser.addOptions({help, name, face, faces, replace, list, remove});
     parser.addPositionalArgument(QStringLiteral("PHOTO"),
                                  QStringLiteral("A picture in any format Qt reads."));
     if (!parser.parse(arguments))
@@ -104,27 +109,61 @@ int runCommandLine(const QStringList &arguments)
     const QStringList photos = parser.positionalArguments();
     if (photos.size() != 1)
         return fail(QStringLiteral("give one photo and --name NAME (see --help)"));
-    if (!parser.isSet(name))
+    const bool listFaces = parser.isSet(faces);
+    if (!listFaces && !parser.isSet(name))
         return fail(QStringLiteral("give the target a name with --name NAME"));
-    const QString slug = target::slugFor(parser.value(name), &error);
-    if (slug.isEmpty())
+    const QString slug = listFaces ? QString() : target::slugFor(parser.value(name), &error);
+    if (!listFaces && slug.isEmpty())
         return fail(error);
     const QImage photo = target::readPhoto(photos.front(), &error);
     if (photo.isNull()) // without a reason when memory ran out after reading
         return fail(error.isEmpty() ? QStringLiteral("not enough memory to hold the photo")
                                     : error);
+    std::optional<target::FoundFaces> found;
+    if (listFaces || parser.isSet(face)) {
+        found = target::findFaces(photo, &error);
+        if (!found)
+            return fail(error);
+    }
+    if (listFaces) {
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            const QRect box = (*found)[i].face.box.toRect();
+            out << i + 1 << ": " << box.x() << ',' << box.y() << ',' << box.width() << ','
+                << box.height() << '\n';
+        }
+        return EXIT_SUCCESS;
+    }
     std::optional<QRectF> faceBox;
-    if (parser.isSet(face) &&
-        !(faceBox = target::parseFaceBox(parser.value(face), photo.size(), &error)))
-        return fail(error);
+    if (parser.isSet(face)) {
+        const QString chosen = parser.value(face).trimmed();
+        bool number = false;
+        const int n = chosen.toInt(&number);
+        if (number && (n < 1 || n > int(found->size())))
+            return fail(found->empty()
+                            ? QStringLiteral("--face %1: no face was found in the photo; "
+                                             "--face X,Y,W,H marks it")
+                                  .arg(chosen)
+                            : QStringLiteral("--face %1: the photo has faces 1 to %2 (see "
+                                             "--faces)")
+                                  .arg(chosen)
+                                  .arg(found->size()));
+        if (number)
+            faceBox = (*found)[std::size_t(n - 1)].face.box;
+        else if (!(faceBox = target::parseFaceBox(chosen, photo.size(), &error)))
+            return fail(error);
+    }
     if (store->exists(slug) && !parser.isSet(replace))
         return fail(QStringLiteral("a target named %1 exists already in %2; --replace replaces it")
                         .arg(slug, store->folder(slug)));
 
-    const std::optional<target::Made> made = target::makePictures(photo, faceBox, &error);
+    const std::optional<target::Made> made =
+        found ? target::makePictures(photo, *found, faceBox, &error)
+              : target::makePictures(photo, faceBox, &error);
     if (!made)
         return fail(error);
     out << made->faceNote << '\n';
+    if (!made->softNote.isEmpty())
+        out << made->softNote << '\n';
     if (!store->write(slug, parser.value(name), made->pictures, parser.isSet(replace), &error))
         return fail(error);
     out << "made the target " << slug << " in " << store->folder(slug) << "\nmenu entry "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "face_choice.h"
 #include "target_pictures.h"
 
 #include <QImage>
@@ -15,12 +16,22 @@ namespace target {
 struct Made
 {
     Pictures pictures;
-    QString faceNote; // one line on where the face was found, or that it was not
+    QString faceNote; // one line on which face was used and how to pick another
+    QString softNote; // one line saying the target will look soft, or empty
+    FoundFaces faces; // every face found, the best first
+    int faceUsed = -1; // the index in faces of the one used; -1 for a box given or none found
+    QRectF faceBox;    // the box the damage was drawn round, in the upright photo's pixels
 };
 
-// face: set by hand, in the upright photo's pixels; otherwise searched for. None with a reason
-// when the photo is too small for the frame, the face finder cannot be loaded or memory runs out.
+// face: a box set by hand, in the upright photo's pixels; otherwise the best face found is used.
+// None with a reason when the photo is too small for the frame, the face finder cannot be loaded
+// or memory runs out.
 std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF> &face,
                                  QString *error);
+
+// The same with the faces already found by findFaces, so that picking another face redraws
+// without searching again; a box equal to a found face's uses that face and its eyes.
+std::optional<Made> makePictures(const QImage &photo, const FoundFaces &faces,
+                                 const std::optional<QRectF> &face, QString *error);
 
 } // namespace target
