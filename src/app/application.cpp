@@ -2,12 +2,9 @@
 #include "application.h"
 
 #include "appearance.h"
-#include "game_files.h"
+#include "window_icon.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,16 +49,8 @@ void configureApplication()
     // Every window of the game, message boxes included, in the game's own face; nothing then
     // loads the desktop's default face beside it.
     QApplication::setFont(appearance::uiFont());
-    // The desktop shows the same icon for the windows as for the menu entry. Read as the PNGs
-    // they are: left to guess the format, Qt would first load every image plugin it has, several
-    // milliseconds before the first frame.
-    QIcon icon;
-    for (const char *file : files::kWindowIcons) {
-        QImageReader reader(QString::fromLatin1(file), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    QApplication::setWindowIcon(icon);
+    // The desktop shows the same icon for the windows as for the menu entry.
+    QApplication::setWindowIcon(gameWindowIcon());
 }
 
 } // namespace startup

@@ -1,29 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_dialog.h"
 
+#include "face_choice.h"
+#include "face_picker.h"
 #include "photo_reader.h"
 #include "picture_file.h"
 #include "photo_to_target.h"
 #include "target_store.h"
+#include "window_icon.h"
 
 #include <QApplication>
-#include <QByteArrayList>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
-#include <QInputDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace {
 
 constexpr char kTitle[] = "New Pugnaro target";
-// Six pictures at full size would not fit a small screen.
-constexpr qreal kPreviewScale = 0.6;
+// Six pictures at full size would not fit a small screen beside the photo.
+constexpr qreal kPreviewScale = 0.5;
+// The small dialogs at least this wide, so that window managers show their whole title.
+constexpr int kSmallDialogWidth = 440;
 
 QString title()
 {
@@ -38,37 +47,177 @@ QString photoFilter()
     return QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
-// The six pictures side by side; true when the player chooses to make the target.
-bool confirmPreview(const target::Made &made, const QString &name, bool exists)
+// A name to start from: the photo's file name as words, "grace_hopper-1952.jpg" giving
+// "grace hopper 1952".
+QString nameFromFile(const QString &path)
+{
+    QString name = QFileInfo(path).completeBaseName();
+    for (const QChar separator : {QLatin1Char('_'), QLatin1Char('-'), QLatin1Char('.')})
+        name.replace(separator, QLatin1Char(' '));
+    return name.simplified();
+}
+
+// Asks for a photo until one can be read; none when the player cancels.
+std::optional<QImage> askPhoto(QString *path)
+{
+    QString folder = QDir::homePath();
+    for (;;) {
+        *path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Photo of the target"),
+                                             folder, photoFilter());
+        if (path->isEmpty())
+            return std::nullopt;
+        QString error;
+        const QImage photo = target::readPhoto(*path, &error);
+        if (!photo.isNull())
+            return photo;
+        // Without a reason when memory ran out after reading.
+        QMessageBox::warning(nullptr, title(),
+                             error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.")
+                                             : error);
+        folder = QFileInfo(*path).absolutePath();
+    }
+}
+
+// Asks for the target's name until it makes a folder name; none when the player cancels.
+std::optional<QString> askName(const QString &suggested, QString *slug)
 {
     QDialog dialog;
     dialog.setWindowTitle(title());
+    dialog.setMinimumWidth(kSmallDialogWidth);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(made.faceNote, &dialog));
-    auto *grid = new QGridLayout;
-    layout->addLayout(grid);
-    QList<QImage> pictures{made.pictures.intact};
-    for (const QImage &band : made.pictures.bands)
-        pictures << band;
-    for (int i = 0; i < pictures.size(); ++i) {
-        auto *picture = new QLabel(&dialog);
-        picture->setPixmap(QPixmap::fromImage(pictures[i].scaled(
-            pictures[i].size() * kPreviewScale, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        auto *caption = new QLabel(
-            i == 0 ? QStringLiteral("Unharmed") : QStringLiteral("Punch %1 of 5").arg(i), &dialog);
-        caption->setAlignment(Qt::AlignHCenter);
-        grid->addWidget(picture, (i / 3) * 2, i % 3);
-        grid->addWidget(caption, (i / 3) * 2 + 1, i % 3);
-    }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
-    QPushButton *make = buttons->addButton(exists ? QStringLiteral("Replace \"%1\"").arg(name)
-                                                  : QStringLiteral("Make \"%1\"").arg(name),
-                                           QDialogButtonBox::AcceptRole);
-    make->setDefault(true);
+    auto *edit = new QLineEdit(suggested, &dialog);
+    edit->selectAll();
+    auto *label = new QLabel(QStringLiteral("&Who is it?"), &dialog);
+    label->setBuddy(edit);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
     layout->addWidget(buttons);
-    return dialog.exec() == QDialog::Accepted;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        QString error;
+        *slug = target::slugFor(edit->text(), &error);
+        if (!slug->isEmpty())
+            return edit->text();
+        QMessageBox::warning(&dialog, title(), error);
+    }
+}
+
+// What the photo's frames mean, in a player's words.
+QString pickerCaption(qsizetype faces)
+{
+    if (faces == 0)
+        return QStringLiteral("No face found: drag a box over the face to punch.");
+    if (faces == 1)
+        return QStringLiteral("Found 1 face: it gets the punches, or drag a box over another.");
+    return QStringLiteral("Found %1 faces: click the one to punch, or drag a box.").arg(faces);
+}
+
+// The photo to pick the face on, beside the six pictures drawn round the face picked; they are
+// drawn again whenever the player picks another.
+class PreviewDialog : public QDialog
+{
+public:
+    PreviewDialog(const QImage &photo, const target::FoundFaces &faces, const QString &name,
+                  bool exists)
+        : m_photo(photo), m_faces(faces)
+    {
+        setWindowTitle(title());
+        auto *layout = new QVBoxLayout(this);
+        auto *caption = new QLabel(pickerCaption(qsizetype(faces.size())), this);
+        layout->addWidget(caption);
+        auto *row = new QHBoxLayout;
+        layout->addLayout(row);
+        QList<QRectF> boxes;
+        for (const target::FoundFace &face : faces)
+            boxes << face.face.box;
+        m_picker = new FacePicker(photo, boxes, this);
+        caption->setBuddy(m_picker);
+        row->addWidget(m_picker, 0, Qt::AlignTop);
+        auto *grid = new QGridLayout;
+        row->addLayout(grid);
+        for (int i = 0; i < int(m_shown.size()); ++i) {
+            m_shown[i] = new QLabel(this);
+            m_shown[i]->setFixedSize(target::kFrame * kPreviewScale);
+            auto *label = new QLabel(i == 0 ? QStringLiteral("Unharmed")
+                                            : QStringLiteral("Punch %1 of 5").arg(i),
+                                     this);
+            label->setAlignment(Qt::AlignHCenter);
+            grid->addWidget(m_shown[i], (i / 3) * 2, i % 3);
+            grid->addWidget(label, (i / 3) * 2 + 1, i % 3);
+        }
+        m_note = new QLabel(this);
+        m_note->setWordWrap(true);
+        layout->addWidget(m_note);
+
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+        m_make = buttons->addButton(exists ? QStringLiteral("Replace \"%1\"").arg(name)
+                                           : QStringLiteral("Make \"%1\"").arg(name),
+                                    QDialogButtonBox::AcceptRole);
+        m_make->setDefault(true);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+        connect(m_picker, &FacePicker::chosenChanged, this, [this] { redraw(); });
+        redraw();
+    }
+
+    // The pictures of the face the player picked last; none when they could not be drawn.
+    const std::optional<target::Made> &made() const { return m_made; }
+
+private:
+    void redraw()
+    {
+        QString error;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_made = target::makePictures(m_photo, m_faces, m_picker->chosen(), &error);
+        QApplication::restoreOverrideCursor();
+        m_make->setEnabled(m_made.has_value());
+        if (!m_made) {
+            m_note->setText(error);
+            for (QLabel *shown : m_shown)
+                shown->clear();
+            return;
+        }
+        // The command line's note on the faces speaks of options; the photo shows that here.
+        m_note->setText(m_made->softNote);
+        std::array<const QImage *, 6> pictures{&m_made->pictures.intact};
+        for (std::size_t band = 0; band < m_made->pictures.bands.size(); ++band)
+            pictures[band + 1] = &m_made->pictures.bands[band];
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            m_shown[i]->setPixmap(QPixmap::fromImage(pictures[i]->scaled(
+                m_shown[i]->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+
+    QImage m_photo;
+    target::FoundFaces m_faces;
+    FacePicker *m_picker = nullptr;
+    std::array<QLabel *, 6> m_shown{};
+    QLabel *m_note = nullptr;
+    QPushButton *m_make = nullptr;
+    std::optional<target::Made> m_made;
+};
+
+// Says where the new target is and offers to punch it at once.
+void offerPlay(const QString &name, const QString &folder)
+{
+    QMessageBox done(QMessageBox::Information, title(),
+                     QStringLiteral("\"Punch %1\" is in your menu now.\nThe target lives in %2.")
+                         .arg(name, folder));
+    QPushButton *play = done.addButton(QStringLiteral("Play now"), QMessageBox::AcceptRole);
+    done.addButton(QMessageBox::Close);
+    done.setDefaultButton(play);
+    done.exec();
+    if (done.clickedButton() != play)
+        return;
+    // As the menu entry starts it: the game, in the target's folder.
+    if (!QProcess::startDetached(target::gameProgram(), {}, folder))
+        QMessageBox::warning(nullptr, title(),
+                             QStringLiteral("The game could not be started (%1).")
+                                 .arg(target::gameProgram()));
 }
 
 int failed(const QString &message)
@@ -81,46 +230,31 @@ int failed(const QString &message)
 
 int runDialogs()
 {
+    QApplication::setWindowIcon(gameWindowIcon());
     QString error;
     const std::optional<target::Store> store = target::Store::find(&error);
     if (!store)
         return failed(error);
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, QStringLiteral("Photo of the target"), QDir::homePath(), photoFilter());
-    if (path.isEmpty())
+    QString path;
+    const std::optional<QImage> photo = askPhoto(&path);
+    if (!photo)
         return EXIT_SUCCESS;
-    const QImage photo = target::readPhoto(path, &error);
-    if (photo.isNull()) // without a reason when memory ran out after reading
-        return failed(error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.")
-                                      : error);
-
-    QString name;
     QString slug;
-    while (slug.isEmpty()) {
-        bool ok = false;
-        name = QInputDialog::getText(nullptr, title(), QStringLiteral("Who is it?"),
-                                     QLineEdit::Normal, name, &ok);
-        if (!ok)
-            return EXIT_SUCCESS;
-        slug = target::slugFor(name, &error);
-        if (slug.isEmpty())
-            QMessageBox::warning(nullptr, title(), error);
-    }
+    const std::optional<QString> name = askName(nameFromFile(path), &slug);
+    if (!name)
+        return EXIT_SUCCESS;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<target::Made> made = target::makePictures(photo, std::nullopt, &error);
+    const std::optional<target::FoundFaces> faces = target::findFaces(*photo, &error);
     QApplication::restoreOverrideCursor();
-    if (!made)
+    if (!faces)
         return failed(error);
     const bool exists = store->exists(slug);
-    if (!confirmPreview(*made, name, exists))
+    PreviewDialog preview(*photo, *faces, *name, exists);
+    if (preview.exec() != QDialog::Accepted || !preview.made())
         return EXIT_SUCCESS;
-    if (!store->write(slug, name, made->pictures, exists, &error))
+    if (!store->write(slug, *name, preview.made()->pictures, exists, &error))
         return failed(error);
-    QMessageBox::information(
-        nullptr, title(),
-        QStringLiteral("\"Punch %1\" is in your menu now.\nThe target lives in "
-                       "%2.")
-            .arg(name, store->folder(slug)));
+    offerPlay(*name, store->folder(slug));
     return EXIT_SUCCESS;
 }

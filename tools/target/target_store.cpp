@@ -52,16 +52,6 @@ QString desktopExecArgument(const QString &argument)
     return desktopEscape(QLatin1Char('"') + quoted + QLatin1Char('"'));
 }
 
-// The game beside this tool, named in full: installed, the two are in games/, which is not on
-// every PATH; built, they share the build's bin/, which is on none.
-QString gameProgram()
-{
-    const QFileInfo game(
-        QDir(QCoreApplication::applicationDirPath()).filePath(fromLatin1(PUGNARO_GAME_PROGRAM)));
-    if (game.isFile() && game.isExecutable())
-        return game.canonicalFilePath();
-    return fromLatin1(PUGNARO_GAME_PROGRAM);
-}
 
 QString desktopEntryText(const QString &name, const QString &folder)
 {
@@ -105,6 +95,15 @@ QByteArray encoded(const QImage &picture, const char *format)
 }
 
 } // namespace
+
+QString gameProgram()
+{
+    const QFileInfo game(
+        QDir(QCoreApplication::applicationDirPath()).filePath(fromLatin1(PUGNARO_GAME_PROGRAM)));
+    if (game.isFile() && game.isExecutable())
+        return game.canonicalFilePath();
+    return fromLatin1(PUGNARO_GAME_PROGRAM);
+}
 
 QString slugFor(const QString &name, QString *error)
 {

@@ -13,6 +13,10 @@ struct Pictures;
 
 inline constexpr char kIconFile[] = "icon.png";
 
+// The game beside this tool, named in full, as menu entries start it: installed, the two are in
+// games/, which is not on every PATH; built, they share the build's bin/, which is on none.
+QString gameProgram();
+
 // A name for a folder made of the name's Latin letters and digits, lower case, words joined by
 // '-' (or "t-" and a digest, for a name in another script), starting with a letter or digit so
 // that no command takes it for an option; empty with a reason when the name cannot make a safe
