@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <qnamespace.h>
 
 class QPainter;
 class QRect;
@@ -21,6 +22,13 @@ inline constexpr double kUiFontPoints = 8;
 inline constexpr char kDesignFontFamily[] = "MS Sans Serif";
 
 inline const QColor kGameBackground{180, 180, 180};
+
+// The windows' frame: a title bar with a close button, and no maximise or minimise button, as
+// befits a window of fixed size. The close button is what makes Qt spell the frame out to an X11
+// window manager (Motif decorations and functions, neither with maximise); a title bar alone
+// leaves the decorations to it, and some then offer a maximise button that does nothing.
+inline constexpr Qt::WindowFlags kWindowFrame =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 QFont uiFont();
 QFont designFont(double points);
