@@ -41,4 +41,10 @@ void drawFocusMark(QPainter &painter, const QWidget &widget, const QRect &rect);
 // Places a top-level window in the middle of its screen.
 void centre(QWidget *window);
 
+// Makes window, a window of its own with its own title, belong to owner, so that desktops place it
+// over owner and keep it above. Qt says so on Wayland for any window with a parent, but on X11
+// (WM_TRANSIENT_FOR) only for dialogs and the like, whose window type differs too, and each show
+// clears it there for any other window: so this comes after each show.
+void belongTo(QWidget *window, QWidget *owner);
+
 } // namespace appearance

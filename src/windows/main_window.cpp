@@ -393,12 +393,12 @@ void GameWindow::setPhase(Phase phase)
 void GameWindow::onAboutChosen()
 {
     if (!m_about) {
-        // A window of its own that belongs to the game's: desktops place it over the game and
-        // keep it above.
+        // A window of its own that belongs to the game's.
         m_about = std::make_unique<AboutWindow>(this);
         appearance::centre(m_about.get());
     }
     m_about->show();
+    appearance::belongTo(m_about.get(), this); // after show, which clears it on X11
     m_about->raise();
     m_about->activateWindow();
 }
