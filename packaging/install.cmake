@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the game as a desktop application, and packs it as a Debian package with CPack.
 include(GNUInstallDirs)
+# An install, and a package, take what is built: scripts/install.sh builds the programs and data
+# it installs, not the tests and benchmarks besides.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The game's licence, as SPDX names it.
 set(PUGNARO_LICENSE GPL-3.0-or-later)
@@ -39,6 +42,10 @@ foreach(size IN LISTS ICON_SIZES)
         RENAME ${PUGNARO_APP_ID}.png)
 endforeach()
 
+# The README's picture of a bout, installed beside the game's other documents. Software centres
+# show it from the metainfo, where AppStream takes a web address alone: where it is published.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(PUGNARO_SCREENSHOT_URL "https://example.org/pugnaro/screenshot.png")
 configure_file(packaging/metainfo.xml.in ${CMAKE_BINARY_DIR}/${PUGNARO_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${PUGNARO_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -74,11 +81,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What dpkg-shlibdeps cannot see: the windows are sized for the metrics of the Liberation fonts.
 # Qt's window system and JPEG plugins come with the libraries it does see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# On a Wayland desktop Qt's Wayland plugin makes the game a native window there, sharp on a
+# scaled screen and named by its app id; without it the game still runs, through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 if(PUGNARO_TARGET_TOOL)
     # pugnaro-target loads its face detectors from opencv-data's files, and reads WebP, TIFF and
     # more through Qt's extra image plugins.
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", opencv-data")
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+    string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", qt6-image-formats-plugins")
 endif()
 set(CPACK_STRIP_FILES ON)
 

@@ -3,8 +3,10 @@
 # Installs what the build needs (Debian packages, only those missing), then configures and
 # builds into build/. Safe to run again: it redoes only what changed.
 #
-#   setup.sh              everything: the game, its tests, the benchmark and the packaging tools
+#   setup.sh              everything: the game, the target maker, the tests, the benchmarks
 #   setup.sh --game-only  just what playing needs: the game, its pictures, sounds and sound module
+#   setup.sh --tool       the game and the target maker pugnaro-target
+#   setup.sh --package    the game and the target maker, and what packing them as a .deb takes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,22 +14,34 @@ cd "$(dirname "$0")/.."
 # alone, so a package the configure step looks for belongs here, not below.
 game_packages=(
     cmake g++ make
-    qt6-base-dev qt6-qpa-plugins libpulse-dev pkg-config
+    qt6-base-dev qt6-qpa-plugins libpulse-dev libxcb1-dev pkg-config
     # The picture reader: the photos phones save, HEIC and AVIF.
     libheif-dev
     fonts-liberation
+    # Qt's Wayland plugin: on a Wayland desktop the game is a native window there.
+    qt6-wayland
 )
-# What only the tests, the benchmark and the packaging need; test-only packages go here.
+# What pugnaro-target takes on top: OpenCV's face detector and its Haar cascades, and Qt's
+# WebP/TIFF readers.
+tool_packages=(
+    libopencv-objdetect-dev libopencv-imgproc-dev opencv-data qt6-image-formats-plugins
+)
+# What packing the game as a Debian package takes on top: dpkg-shlibdeps for its dependencies.
+package_packages=(
+    dpkg-dev
+)
+# What only the tests and the benchmarks need; test-only packages go here.
 test_packages=(
-    # The packaging tests: validators, dpkg-shlibdeps for the package's dependencies, lintian,
-    # and a headless X server with mouse and screenshots to play the installed game.
-    desktop-file-utils appstream dpkg-dev lintian xvfb xdotool imagemagick
+    # The packaging tests: validators, lintian, and a headless X server with mouse and
+    # screenshots to play the installed game, and xprop to read what its windows tell a window
+    # manager.
+    desktop-file-utils appstream lintian xvfb xdotool imagemagick x11-utils
     # A private sound server for the sound players' tests.
     pulseaudio pulseaudio-utils
-    # pugnaro-target: OpenCV's face detector and its Haar cascades, and Qt's WebP/TIFF readers.
-    libopencv-objdetect-dev libopencv-imgproc-dev opencv-data qt6-image-formats-plugins
     # heif-enc, which makes the HEIC photos of pugnaro-target's tests.
     libheif-examples
+    # A headless Wayland compositor, for the test of the game as a native Wayland window.
+    weston
 )
 
 case ${1:-} in
@@ -35,12 +49,22 @@ case ${1:-} in
     packages=("${game_packages[@]}")
     targets=(--target pugnaro) # pulls in the game's data and its sound module
     ;;
+--tool)
+    packages=("${game_packages[@]}" "${tool_packages[@]}")
+    targets=(--target pugnaro pugnaro-target)
+    ;;
+--package)
+    packages=("${game_packages[@]}" "${tool_packages[@]}" "${package_packages[@]}")
+    # Exactly what the package holds; the install step builds nothing more.
+    targets=(--target pugnaro pugnaro-target game_data)
+    ;;
 '')
-    packages=("${game_packages[@]}" "${test_packages[@]}")
+    packages=("${game_packages[@]}" "${tool_packages[@]}" "${package_packages[@]}"
+        "${test_packages[@]}")
     targets=()
     ;;
 *)
-    echo "usage: $0 [--game-only]" >&2
+    echo "usage: $0 [--game-only | --tool | --package]" >&2
     exit 2
     ;;
 esac

@@ -6,3 +6,5 @@ set -euo pipefail
 sudo=()
 ((EUID == 0)) || sudo=(sudo)
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y pugnaro
+echo "Removed the pugnaro package. Kept: the Debian packages the build installed, the build" \
+    "folder build/, and your targets in ${XDG_DATA_HOME:-~/.local/share}/pugnaro/targets/."

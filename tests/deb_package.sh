@@ -47,6 +47,9 @@ if [[ -x $build/bin/pugnaro-target ]]; then
         grep -q "\b$needed" <<<"$depends" || fail "$needed missing from Depends"
     done
 fi
+# On a Wayland desktop Qt's Wayland plugin makes the game a native window there.
+grep -q '\bqt6-wayland\b' <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+    fail "qt6-wayland missing from Recommends"
 # Its errors and warnings fail the test; its notes (I:) are printed for the reader.
 lintian --display-info --fail-on error,warning "$deb" ||
     fail "lintian has errors or warnings for $(basename "$deb")"
@@ -121,6 +124,29 @@ echo "pixels changed by the punch: $punched, left after healing: $healed"
 ((healed < 2000)) || fail "healing did not bring the intact picture back"
 ! grep -E 'Cannot load|does not exist|There is no' "$work/game.log" || fail "data missing in $path"
 ! grep 'sound system cannot be loaded' "$work/game.log" || fail "no sound module"
+
+# What a window manager reads: a fixed size, and Motif decorations and functions spelt out,
+# neither with maximise (decorations 0x10, functions 0x10); the About window belongs to the game's.
+frame_says() {
+    local window=$1 name=$2 hints motif
+    hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+    [[ $(grep -o 'minimum size: .*' <<<"$hints" | cut -d' ' -f3-) == \
+        "$(grep -o 'maximum size: .*' <<<"$hints" | cut -d' ' -f3-)" ]] ||
+        fail "the $name window is not of fixed size: $hints"
+    read -r -a motif <<<"$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')"
+    ((motif[0] & 2 && motif[0] & 1 && !(motif[1] & 0x10) && !(motif[2] & 0x10))) ||
+        fail "the $name window's Motif hints allow maximising: ${motif[*]}"
+}
+frame_says "$window" game
+xdotool mousemove --window "$window" 20 10 click 1 # the About item, first in the menu bar
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^Welcome to Pugnaro 2$' | head -n 1) ||
+    fail "no About window"
+frame_says "$about" About
+[[ $(xprop -id "$about" WM_TRANSIENT_FOR) == *"$(printf '0x%x' "$window")" ]] ||
+    fail "the About window is not the game's: $(xprop -id "$about" WM_TRANSIENT_FOR)"
+[[ $(xprop -id "$about" WM_CLASS) == "$(xprop -id "$window" WM_CLASS)" ]] ||
+    fail "the About window's class differs from the game's"
+echo "both windows of fixed size, no maximise in their hints; the About window the game's"
 
 kill "$game"
 wait "$game" 2>/dev/null || true

@@ -21,6 +21,10 @@ for prefix in /usr /opt/pugnaro; do
     [[ -z $said ]] || { echo "$said"; exit 1; }
     appstreamcli validate --pedantic --no-net "$metainfo"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
+    # The screenshot the metainfo names is the one installed with the game.
+    grep -q '<image type="source">https://.*/screenshot.png</image>' "$metainfo"
+    [[ $(identify -format '%m' "$root/share/doc/pugnaro/screenshot.png") == PNG ]] ||
+        { echo "no screenshot installed"; exit 1; }
 
     # Keys of the main group only: the desktop actions below it have an Exec= of their own.
     key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "${2:-$entry}"; }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the game as the program does and chooses EXIT, for a test that times how long the game
 // then takes to end. With "silent FILE" it first waits until the sound FILE says it stays
-// silent; with "punch" it punches before EXIT, waiting for the picture as long as it takes. It
-// prints "playing" as it starts to click, and closes a message box as soon as one shows, so that
+// silent; with "punch" it punches before EXIT, waiting for the picture as long as it takes; with
+// "about" it opens the About window and waits until that shows before EXIT. It prints "playing"
+// as it starts to click, and closes a message box as soon as one shows, so that
 // it never waits on a person.
+#include "about_window.h"
 #include "game.h"
 #include "main_window.h"
 
@@ -31,14 +33,28 @@ void watchMessages(QtMsgType type, const QMessageLogContext &context, const QStr
     passOn(type, context, message);
 }
 
+bool exposed(const QWidget *window)
+{
+    return window->windowHandle() && window->windowHandle()->isExposed();
+}
+
 GameWindow *shownWindow()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         auto *game = qobject_cast<GameWindow *>(window);
-        if (game && game->windowHandle() && game->windowHandle()->isExposed())
+        if (game && exposed(game))
             return game;
     }
     return nullptr;
+}
+
+// The game's other window, once it shows.
+bool aboutShown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String(aboutNames::kWindow) && exposed(window))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -48,6 +64,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool punch = arguments.contains(QLatin1String("punch"));
+    const bool about = arguments.contains(QLatin1String("about"));
     const qsizetype silent = arguments.indexOf(QLatin1String("silent"));
     if (silent >= 0 && silent + 1 < arguments.size())
         awaitedSound = arguments.at(silent + 1);
@@ -63,7 +80,8 @@ int main(int argc, char *argv[])
     closer.start(10);
 
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&watch, punch] {
+    QTimer aboutWatch;
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &aboutWatch, punch, about] {
         GameWindow *window = shownWindow();
         if (!window || (!awaitedSound.isEmpty() && !soundSilenced))
             return;
@@ -77,6 +95,18 @@ int main(int argc, char *argv[])
             window->onPowerTick();
             window->findChild<QPushButton *>(QLatin1String(gameNames::kPowerButton))->click();
         }
+        if (about) {
+            window->findChild<QAction *>(QLatin1String(gameNames::kAboutItem))->trigger();
+            aboutWatch.start(10);
+            return;
+        }
+        window->findChild<QAction *>(QLatin1String(gameNames::kExitItem))->trigger();
+    });
+    QObject::connect(&aboutWatch, &QTimer::timeout, [&aboutWatch] {
+        GameWindow *window = shownWindow();
+        if (!window || !aboutShown())
+            return;
+        aboutWatch.stop();
         window->findChild<QAction *>(QLatin1String(gameNames::kExitItem))->trigger();
     });
     watch.start(10);

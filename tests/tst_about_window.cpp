@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 class TestAboutWindow : public QObject
 {
@@ -25,10 +26,14 @@ void TestAboutWindow::aboutBackAbout()
     QWidget *about = Game::about();
     QVERIFY(about);
     QVERIFY(about->isVisible());
-    QVERIFY(!about->parentWidget()); // no owner window
+    // A window of its own, with the game's window as the one it belongs to.
+    QVERIFY(about->isWindow());
+    QCOMPARE(about->parentWidget(), &game.form);
+    QVERIFY(about->windowHandle());
+    QCOMPARE(about->windowHandle()->transientParent(), game.form.windowHandle());
     QCOMPARE(about->windowTitle(), QStringLiteral("Welcome to Pugnaro 2"));
-    QVERIFY(!about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!about->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    QVERIFY(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!(about->windowFlags() & Qt::WindowMinMaxButtonsHint));
     QCOMPARE(about->size(), QSize(312, 300));
 
     auto *back = about->findChild<QPushButton *>(QStringLiteral("Command1"));

@@ -123,8 +123,8 @@ void TestMainWindow::startState()
 {
     Game game;
     QCOMPARE(game.form.windowTitle(), QStringLiteral("Pugnaro 2"));
-    QVERIFY(!game.form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!game.form.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    QVERIFY(game.form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!(game.form.windowFlags() & Qt::WindowMinMaxButtonsHint));
     QCOMPARE(game.surface->size(), QSize(475, 450));
     QCOMPARE(game.surface->palette().color(QPalette::Window), QColor(180, 180, 180));
 
@@ -268,12 +268,17 @@ void TestMainWindow::keyboardPlaysABoutToItsEnd()
         return marked >= look.width() + look.height();
     };
 
+    tabTo(game.distance);
     for (int bout = 0; bout < 2; ++bout) {
-        tabTo(game.distance);
+        // Healing puts the focus back on the big button, so no Tab is wasted from the 2nd bout.
+        QCOMPARE(QApplication::focusWidget(), game.distance);
+        QVERIFY(focusMarked(game.distance));
         press(Qt::Key_Space);
         QCOMPARE(game.phase(), Phase::Power);
+        // The power button took the big button's place and its focus: one more Space punches.
+        QCOMPARE(QApplication::focusWidget(), game.power);
         game.tickPower(3);
-        tabTo(game.power);
+        QVERIFY(focusMarked(game.power));
         press(Qt::Key_Space);
         QCOMPARE(game.phase(), Phase::Result);
         QCOMPARE(QApplication::focusWidget(), game.healing);
@@ -286,6 +291,8 @@ void TestMainWindow::keyboardPlaysABoutToItsEnd()
     QVERIFY(!focusMarked(game.meter));
     tabTo(game.meter);
     QVERIFY(focusMarked(game.meter));
+    tabTo(game.selector);
+    QVERIFY(focusMarked(game.selector));
 }
 
 void TestMainWindow::wholeBout_data()

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <qnamespace.h>
 
 class QPainter;
 class QRect;
@@ -22,6 +23,13 @@ inline constexpr char kDesignFontFamily[] = "MS Sans Serif";
 
 inline const QColor kGameBackground{180, 180, 180};
 
+// The windows' frame: a title bar with a close button, and no maximise or minimise button, as
+// befits a window of fixed size. The close button is what makes Qt spell the frame out to an X11
+// window manager (Motif decorations and functions, neither with maximise); a title bar alone
+// leaves the decorations to it, and some then offer a maximise button that does nothing.
+inline constexpr Qt::WindowFlags kWindowFrame =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 QFont uiFont();
 QFont designFont(double points);
 
@@ -32,5 +40,11 @@ void drawFocusMark(QPainter &painter, const QWidget &widget, const QRect &rect);
 
 // Places a top-level window in the middle of its screen.
 void centre(QWidget *window);
+
+// Makes window, a window of its own with its own title, belong to owner, so that desktops place it
+// over owner and keep it above. Qt says so on Wayland for any window with a parent, but on X11
+// (WM_TRANSIENT_FOR) only for dialogs and the like, whose window type differs too, and each show
+// clears it there for any other window: so this comes after each show.
+void belongTo(QWidget *window, QWidget *owner);
 
 } // namespace appearance

@@ -2,6 +2,7 @@
 #include "about_window.h"
 
 #include "appearance.h"
+#include "focus_marked.h"
 #include "game_files.h"
 #include "picture_box.h"
 #include "placement.h"
@@ -45,7 +46,7 @@ constexpr std::array<twips::Caption, 4> kLabels{{
 } // namespace
 
 AboutWindow::AboutWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, appearance::kWindowFrame)
 {
     setObjectName(QString::fromLatin1(aboutNames::kWindow));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -69,8 +70,8 @@ AboutWindow::AboutWindow(QWidget *parent)
     QLabel *contact = newLabel(layout::kLabel4, surface);
     contact->setText(contact->text() + QStringLiteral(PUGNARO_CONTACT));
 
-    m_backButton =
-        place(new QPushButton(tr("Back"), surface), aboutNames::kBackButton, layout::kBackButton);
+    m_backButton = place(new FocusMarked<QPushButton>(tr("Back"), surface), aboutNames::kBackButton,
+                         layout::kBackButton);
     m_portrait = place(new PictureBox(surface), aboutNames::kPortrait, layout::kPortrait);
     m_portrait->setBuiltInPicture(QString::fromLatin1(files::kBuiltInFarewell));
     m_portrait->setAccessibleName(tr("The singer, waving goodbye"));

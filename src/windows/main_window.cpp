@@ -3,6 +3,7 @@
 
 #include "about_window.h"
 #include "appearance.h"
+#include "focus_marked.h"
 #include "game_files.h"
 #include "meter.h"
 #include "picture_box.h"
@@ -133,7 +134,7 @@ QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
 } // namespace
 
 GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QMainWindow(parent, appearance::kWindowFrame),
       m_punchSound(makeSound(QString::fromLatin1(files::kPunchSound))),
       m_healingSound(makeSound(QString::fromLatin1(files::kHealingSound)))
 {
@@ -197,11 +198,12 @@ void GameWindow::buildControls()
     else
         m_targetPicture->setPicture(target);
 
-    m_powerButton =
-        place(new QPushButton(m_surface), gameNames::kPowerButton, layout::kPowerButton);
+    m_powerButton = place(new FocusMarked<QPushButton>(m_surface), gameNames::kPowerButton,
+                          layout::kPowerButton);
     m_powerButton->setFont(appearance::designFont(layout::kPowerFontPoints));
 
-    m_crySelector = place(new QComboBox(m_surface), gameNames::kCrySelector, layout::kCrySelector);
+    m_crySelector =
+        place(new FocusMarked<QComboBox>(m_surface), gameNames::kCrySelector, layout::kCrySelector);
     m_crySelector->setEditable(true);
     // Typed text is the player's own scribble: it never joins the list and never picks a cry.
     m_crySelector->setInsertPolicy(QComboBox::NoInsert);
@@ -287,6 +289,10 @@ void GameWindow::onDistanceClicked()
     m_values.distance = m_meter->value();
     m_powerLabel->show();
     m_powerButton->show();
+    // The big button goes, and the power button in its place is the next thing to press: a
+    // player at the keyboard is put on it rather than left to Tab there while the counter runs.
+    if (m_distanceButton->hasFocus())
+        m_powerButton->setFocus();
     m_distanceButton->hide();
     m_powerTimer->start();
     m_sweepUpTimer->stop();
@@ -387,10 +393,12 @@ void GameWindow::setPhase(Phase phase)
 void GameWindow::onAboutChosen()
 {
     if (!m_about) {
-        m_about = std::make_unique<AboutWindow>();
+        // A window of its own that belongs to the game's.
+        m_about = std::make_unique<AboutWindow>(this);
         appearance::centre(m_about.get());
     }
     m_about->show();
+    appearance::belongTo(m_about.get(), this); // after show, which clears it on X11
     m_about->raise();
     m_about->activateWindow();
 }
@@ -409,7 +417,7 @@ void GameWindow::showEvent(QShowEvent *event)
 
 void GameWindow::closeEvent(QCloseEvent *event)
 {
-    // A window manager may close the window although it offers no close button.
+    // The window's close button ends the game as EXIT does.
     event->ignore();
     onExitChosen();
 }

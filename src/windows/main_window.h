@@ -139,5 +139,5 @@ private:
     QTimer *m_sweepDownTimer = nullptr;
     QAction *m_aboutItem = nullptr;
     QAction *m_exitItem = nullptr;
-    std::unique_ptr<AboutWindow> m_about; // made on the first About, without an owner window
+    std::unique_ptr<AboutWindow> m_about; // made on the first About
 };
