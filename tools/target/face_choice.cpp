@@ -90,7 +90,9 @@ std::optional<QRectF> parseFaceBox(const QString &text, QSize photo, QString *er
     for (int i = 0; ok && i < 4; ++i)
         values[i] = parts[i].trimmed().toInt(&ok);
     if (!ok) {
-        *error = QStringLiteral("--face takes X,Y,W,H in whole pixels, not \"%1\"").arg(text);
+        *error = QStringLiteral(
+                     "--face takes N, a face --faces lists, or X,Y,W,H in whole pixels, not \"%1\"")
+                     .arg(text);
         return std::nullopt;
     }
     // In 64 bits: a box reaching past the largest int is outside any photo, not a wrapped one.
