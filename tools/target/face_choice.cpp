@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace target {
@@ -16,10 +17,6 @@ namespace {
 
 // How far down the spare height of a photo its assumed face sits: heads are high in portraits.
 constexpr qreal kUpperMiddle = 0.25;
-
-} // namespace
-
-namespace {
 
 // The finder throws when memory runs out: a failure with its reason, not "no face found".
 template <typename Search> bool searched(const Search &search, QString *error)
@@ -45,11 +42,24 @@ FoundFace withEyes(const FaceFinder &finder, const QImage &photo, const QRectF &
     return found;
 }
 
+// The detectors, loaded once: reading them costs more than a search of a face box, which a
+// dialog does each time a box is drawn. One search at a time uses them.
+std::mutex finderInUse;
+
+const FaceFinder *finder(QString *error)
+{
+    static std::unique_ptr<FaceFinder> loaded;
+    if (!loaded)
+        loaded = FaceFinder::load(error);
+    return loaded.get();
+}
+
 } // namespace
 
 std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
 {
-    const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
+    const std::lock_guard<std::mutex> inUse(finderInUse);
+    const FaceFinder *const finder = target::finder(error);
     if (!finder)
         return std::nullopt;
     FoundFaces faces;
@@ -73,7 +83,8 @@ std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
 
 std::optional<FoundFace> faceInBox(const QImage &photo, const QRectF &box, QString *error)
 {
-    const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
+    const std::lock_guard<std::mutex> inUse(finderInUse);
+    const FaceFinder *const finder = target::finder(error);
     if (!finder)
         return std::nullopt;
     FoundFace found;
