@@ -3,23 +3,19 @@
 
 #include "data_file.h"
 #include "game_files.h"
-#include "heif_photo.h"
+#include "picture_checks.h"
 #include "reasons.h"
 
 #include <QIODevice>
 #include <QImageReader>
-#include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 namespace {
 
-// Far beyond any photo a player would use, yet small enough to read without strain.
-constexpr qint64 kLargestFileBytes = 64 * 1024 * 1024;
 // Qt refuses by default any picture above 128 MB once decoded, about 33 megapixels, so a phone
 // photo that passes our own cap would fail as undecodable. Raised instead to what our cap takes
 // at the deepest format Qt decodes to (16-bit colour with alpha, 8 bytes a pixel): JPEGs, the
@@ -34,21 +30,12 @@ constexpr int kMostPassesOverLargest = 24;
 constexpr qint64 kMostScanBlocks = kMostPassesOverLargest * (files::kLargestPicturePixels / 64);
 
 using reasons::tr;
-
-constexpr char kJpegSignature[] = "\xFF\xD8\xFF";
+using namespace picture::checks;
 
 int megapixels(qint64 pixels)
 {
     return int((pixels + 999'999) / 1'000'000);
 }
-
-// A picture for the frame, which a player may swap, or a photo a target is made from: the same
-// checks, each refused in words about what the player gave.
-enum class Kind
-{
-    Frame,
-    Photo,
-};
 
 // What a file is when Qt cannot read it, by the bytes it starts with: a picture in a format the
 // game does not read, or, when none matches, no picture at all.
@@ -69,27 +56,21 @@ constexpr Signature kOtherFormats[] = {
     {0, "II*\0", 4, "TIFF"},
     {0, "MM\0*", 4, "TIFF"},
     {0, "gimp xcf", 8, "GIMP"},
+    // The HEIF family by its file type box, named by its brand.
+    {4, "ftypavif", 8, "AVIF"},
+    {4, "ftypheic", 8, "HEIC"},
+    {4, "ftypheix", 8, "HEIC"},
+    {4, "ftypmif1", 8, "HEIF"},
 };
 
 QString otherFormat(const QByteArray &bytes)
 {
-    if (picture::heif::recognised(bytes))
-        return picture::heif::formatOf(bytes);
     for (const Signature &signature : kOtherFormats)
         if (bytes.size() >= signature.at + signature.length &&
             std::memcmp(bytes.constData() + signature.at, signature.bytes,
                         size_t(signature.length)) == 0)
             return QString::fromLatin1(signature.format);
     return {};
-}
-
-// The formats Qt reads here, by the endings of their file names, lower case.
-QStringList qtFormats()
-{
-    QStringList endings;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        endings << QString::fromLatin1(format).toLower();
-    return endings;
 }
 
 // Formats as a player knows them, the usual ones first, each named once.
@@ -113,41 +94,6 @@ QString formatNames(const QStringList &endings)
             !names.contains(ending.toUpper()))
             names << ending.toUpper();
     return names.join(QLatin1String(", "));
-}
-
-QString unsupported(Kind kind, const QString &format)
-{
-    if (kind == Kind::Photo)
-        return tr("it is a %1 photo, a format the game cannot read; it reads %2")
-            .arg(format, formatNames(picture::photoFormats()));
-    return tr("it is a %1 picture, a format the game cannot show; it shows %2")
-        .arg(format, formatNames(qtFormats()));
-}
-
-QString tooLarge(Kind kind, QSize size)
-{
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (kind == Kind::Photo)
-        return tr("the photo is too large: %1 x %2 pixels (%3 megapixels), at most %4 megapixels")
-            .arg(size.width())
-            .arg(size.height())
-            .arg(megapixels(pixels))
-            .arg(megapixels(files::kLargestPicturePixels));
-    return tr("the picture is too large: %1 megapixels, at most %2")
-        .arg(megapixels(pixels))
-        .arg(megapixels(files::kLargestPicturePixels));
-}
-
-QString cutShort(Kind kind, const QByteArray &format)
-{
-    if (kind == Kind::Photo)
-        return tr("the photo is damaged (cut short)");
-    return tr("the %1 data is cut short").arg(QString::fromLatin1(format.toUpper()));
-}
-
-QString damaged()
-{
-    return tr("the photo is damaged (corrupt data)");
 }
 
 struct JpegLayout
@@ -365,7 +311,53 @@ bool bmpWhole(const QByteArray &bytes)
     return true; // a coding the decoder does not take, and refuses by itself
 }
 
-void raiseAllocationLimit()
+// Whether a PNG holds its end chunk: without it, the decoder fails somewhere in the pixels.
+bool pngWhole(const QByteArray &bytes)
+{
+    return bytes.lastIndexOf(QByteArrayView("\0\0\0\0IEND", 8)) >= 0;
+}
+
+} // namespace
+
+QStringList picture::checks::qtFormats()
+{
+    QStringList endings;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        endings << QString::fromLatin1(format).toLower();
+    return endings;
+}
+
+QString picture::checks::unsupported(Kind kind, const QString &format, const QStringList &readable)
+{
+    if (kind == Kind::Photo)
+        return tr("it is a %1 photo, a format the game cannot read; it reads %2")
+            .arg(format, formatNames(readable));
+    return tr("it is a %1 picture, a format the game cannot show; it shows %2")
+        .arg(format, formatNames(readable));
+}
+
+QString picture::checks::tooLarge(Kind kind, QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (kind == Kind::Photo)
+        return tr("the photo is too large: %1 x %2 pixels (%3 megapixels), at most %4 megapixels")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(megapixels(pixels))
+            .arg(megapixels(files::kLargestPicturePixels));
+    return tr("the picture is too large: %1 megapixels, at most %2")
+        .arg(megapixels(pixels))
+        .arg(megapixels(files::kLargestPicturePixels));
+}
+
+QString picture::checks::cutShort(Kind kind, const QByteArray &format)
+{
+    if (kind == Kind::Photo)
+        return tr("the photo is damaged (cut short)");
+    return tr("the %1 data is cut short").arg(QString::fromLatin1(format.toUpper()));
+}
+
+void picture::checks::raiseAllocationLimit()
 {
     // The limit is Qt's, for the whole program: set once, however many threads read pictures.
     static std::once_flag once;
@@ -375,80 +367,13 @@ void raiseAllocationLimit()
     });
 }
 
-// The bytes of a picture, which give the decoder nothing more once stop is set: it then fails at
-// its next read, or decodes no further than what it has. Not a QBuffer, whose bytes Qt's JPEG
-// decoder would take straight from memory, past any check.
-class PictureBytes : public QIODevice
-{
-public:
-    PictureBytes(const QByteArray &bytes, const std::atomic<bool> *stop)
-        : m_bytes(bytes), m_stop(stop)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    qint64 size() const override { return m_bytes.size(); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_stop && m_stop->load(std::memory_order_relaxed))
-            return -1;
-        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - pos());
-        if (count <= 0)
-            return 0;
-        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    const std::atomic<bool> *m_stop;
-};
-
-// A reader of pictures held in memory, with Qt's allocation limit raised to the game's cap.
-class BytesReader
-{
-public:
-    explicit BytesReader(const QByteArray &bytes, const std::atomic<bool> *stop = nullptr)
-        : m_bytes(bytes, stop)
-    {
-        raiseAllocationLimit();
-        m_reader.setDevice(&m_bytes);
-        // A JPEG, as the game's own pictures are, goes straight to its decoder. Left to guess
-        // the format, Qt loads every image plugin it has to ask them, several milliseconds that
-        // the target picture read at start-up would add to the first frame.
-        if (bytes.startsWith(kJpegSignature)) {
-            m_reader.setFormat("jpeg");
-            m_reader.setAutoDetectImageFormat(false);
-        }
-    }
-    BytesReader(const BytesReader &) = delete;
-    BytesReader &operator=(const BytesReader &) = delete;
-
-    QImageReader &reader() { return m_reader; }
-
-private:
-    PictureBytes m_bytes;
-    QImageReader m_reader;
-};
-
-// Whether a PNG holds its end chunk: without it, the decoder fails somewhere in the pixels.
-bool pngWhole(const QByteArray &bytes)
-{
-    return bytes.lastIndexOf(QByteArrayView("\0\0\0\0IEND", 8)) >= 0;
-}
-
-// Refuses what the game never decodes: a format Qt cannot read, a picture above the pixel cap,
-// one cut short where its decoder would quietly make up the rest, and a JPEG saved in too many
-// passes. Says why on refusal.
-bool decodable(QImageReader &reader, const QByteArray &bytes, QString *reason, Kind kind)
+bool picture::checks::decodable(QImageReader &reader, const QByteArray &bytes, QString *reason,
+                                Kind kind, const QStringList &readable)
 {
     if (!reader.canRead()) {
         const QString format = otherFormat(bytes);
         *reason = format.isEmpty() ? tr("it is not a picture in a format the game can read")
-                                   : unsupported(kind, format);
+                                   : unsupported(kind, format, readable);
         return false;
     }
     const QSize size = reader.size();
@@ -477,130 +402,12 @@ bool decodable(QImageReader &reader, const QByteArray &bytes, QString *reason, K
     return true;
 }
 
-// The JPEG decoder goes on past damaged data, making up the rest, and says so only in warnings,
-// which Qt logs. While a thread decodes a photo, the warnings that mean damage are counted here
-// instead of logged; every other message goes on to the handler there was before.
-thread_local int *t_damageWarnings = nullptr;
-std::atomic<QtMessageHandler> g_passOn{nullptr};
-
-// Some cameras leave a byte or two before the end marker, which loses nothing; a decoder thrown
-// off by damaged data finds many more there.
-constexpr int kMostStrayBytes = 4;
-
-bool meansDamage(const QString &warning)
-{
-    // libjpeg's words: "Corrupt JPEG data: ..." for a stream it had to guess past.
-    if (warning.startsWith(QLatin1String("Premature end of JPEG file")))
-        return true;
-    if (!warning.startsWith(QLatin1String("Corrupt JPEG data")))
-        return false;
-    static const QRegularExpression stray(QStringLiteral("(\\d+) extraneous bytes"));
-    const QRegularExpressionMatch match = stray.match(warning);
-    return !match.hasMatch() || match.captured(1).toLongLong() > kMostStrayBytes;
-}
-
-void hearDecoders(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (t_damageWarnings && context.category &&
-        std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
-        if (meansDamage(message))
-            ++*t_damageWarnings;
-        return;
-    }
-    if (const QtMessageHandler passOn = g_passOn.load())
-        passOn(type, context, message);
-}
-
-// Counts the damage the decoders on this thread report while it lives.
-class DamageWarnings
-{
-public:
-    explicit DamageWarnings(int *count)
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { g_passOn = qInstallMessageHandler(hearDecoders); });
-        t_damageWarnings = count;
-    }
-    ~DamageWarnings() { t_damageWarnings = nullptr; }
-    DamageWarnings(const DamageWarnings &) = delete;
-    DamageWarnings &operator=(const DamageWarnings &) = delete;
-};
-
-// A photo's transparent parts laid over the backdrop, in place where Qt can.
-QImage laidOnBackdrop(QImage photo)
-{
-    if (!photo.hasAlphaChannel())
-        return photo;
-    photo.convertTo(QImage::Format_ARGB32);
-    if (photo.isNull())
-        return photo;
-    for (int row = 0; row < photo.height(); ++row) {
-        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(row));
-        for (int column = 0; column < photo.width(); ++column)
-            line[column] = picture::onBackdrop(line[column]);
-    }
-    photo.reinterpretAsFormat(QImage::Format_RGB32);
-    return photo;
-}
-
-QImage decodeHeifPhoto(const QByteArray &bytes, QString *reason)
-{
-    const picture::heif::Photo photo =
-        picture::heif::decode(bytes, files::kLargestPicturePixels);
-    switch (photo.failure) {
-    case picture::heif::Failure::None:
-        return photo.image;
-    case picture::heif::Failure::NotHeif:
-        *reason = tr("it is not a picture in a format the game can read");
-        break;
-    case picture::heif::Failure::Unsupported:
-        *reason = unsupported(Kind::Photo, photo.format);
-        break;
-    case picture::heif::Failure::TooLarge:
-        *reason = tooLarge(Kind::Photo, photo.size);
-        break;
-    case picture::heif::Failure::CutShort:
-        *reason = cutShort(Kind::Photo, {});
-        break;
-    case picture::heif::Failure::Corrupt:
-        *reason = damaged();
-        break;
-    case picture::heif::Failure::NoMemory:
-        *reason = tr("there is not enough memory to decode the photo");
-        break;
-    }
-    return {};
-}
-
-} // namespace
-
-QRgb picture::onBackdrop(QRgb pixel)
-{
-    const int alpha = qAlpha(pixel);
-    const auto mix = [alpha](int colour, int backdrop) {
-        return (colour * alpha + backdrop * (255 - alpha) + 127) / 255;
-    };
-    return qRgb(mix(qRed(pixel), qRed(kPhotoBackdrop)), mix(qGreen(pixel), qGreen(kPhotoBackdrop)),
-                mix(qBlue(pixel), qBlue(kPhotoBackdrop)));
-}
-
-QStringList picture::photoFormats()
-{
-    static const QStringList formats = [] {
-        QStringList endings = qtFormats() + heif::endings();
-        endings.removeDuplicates();
-        endings.sort();
-        return endings;
-    }();
-    return formats;
-}
-
 QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *reason,
                        const std::atomic<bool> *stop)
 {
     BytesReader bytesReader(bytes, stop);
     QImageReader &reader = bytesReader.reader();
-    if (!decodable(reader, bytes, reason, Kind::Frame))
+    if (!decodable(reader, bytes, reason, Kind::Frame, qtFormats()))
         return {};
     const QSize size = reader.size();
     if (size.isValid())
@@ -613,28 +420,6 @@ QImage picture::decode(const QByteArray &bytes, const QSize &shown, QString *rea
     return picture;
 }
 
-QImage picture::decodePhoto(const QByteArray &bytes, QString *reason)
-{
-    if (heif::recognised(bytes))
-        return decodeHeifPhoto(bytes, reason);
-    BytesReader bytesReader(bytes);
-    QImageReader &reader = bytesReader.reader();
-    reader.setAutoTransform(true);
-    if (!decodable(reader, bytes, reason, Kind::Photo))
-        return {};
-    int damage = 0;
-    QImage photo;
-    {
-        const DamageWarnings warnings(&damage);
-        photo = reader.read();
-    }
-    if (photo.isNull() || damage > 0) {
-        *reason = damaged();
-        return {};
-    }
-    return laidOnBackdrop(std::move(photo));
-}
-
 QImage readPicture(const QString &path, const QSize &shown, QString *reason,
                    const std::atomic<bool> *stop)
 {
@@ -644,10 +429,3 @@ QImage readPicture(const QString &path, const QSize &shown, QString *reason,
     return picture::decode(*bytes, shown, reason, stop);
 }
 
-QImage readPhoto(const QString &path, QString *reason)
-{
-    const std::optional<QByteArray> bytes = readDataFile(path, kLargestFileBytes, reason);
-    if (!bytes)
-        return {};
-    return picture::decodePhoto(*bytes, reason);
-}

@@ -15,6 +15,8 @@
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <algorithm>
@@ -165,6 +167,33 @@ QMap<QString, QByteArray> sounds()
     return made;
 }
 
+// A small HEIC, translucent at one corner, as phones save photos; made by heif-enc (from
+// libheif-examples), or none where it is missing.
+QMap<QString, QByteArray> heicPictures()
+{
+    QMap<QString, QByteArray> made;
+    QTemporaryDir work;
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    QLinearGradient shade(0, 0, 64, 48);
+    shade.setColorAt(0, Qt::darkCyan);
+    shade.setColorAt(1, QColor(255, 255, 0, 96));
+    painter.fillRect(picture.rect(), shade);
+    painter.end();
+    const QString png = work.filePath(QStringLiteral("small.png"));
+    const QString heic = work.filePath(QStringLiteral("small.heic"));
+    if (!picture.save(png) ||
+        QProcess::execute(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("50"),
+                                                       png, QStringLiteral("-o"), heic}) != 0) {
+        std::fprintf(stderr, "fuzz_seeds: no HEIC seed without heif-enc\n");
+        return made;
+    }
+    QFile file(heic);
+    if (file.open(QIODevice::ReadOnly))
+        made[QStringLiteral("small.heic")] = file.readAll();
+    return made;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -196,7 +225,8 @@ int main(int argc, char *argv[])
         }
         return true;
     };
-    if (!writeAll(pictureFolder, pictures()) || !writeAll(soundFolder, sounds()))
+    if (!writeAll(pictureFolder, pictures()) || !writeAll(pictureFolder, heicPictures()) ||
+        !writeAll(soundFolder, sounds()))
         return 1;
     // A box a third of the photo's side, a little left of and above its middle.
     const QByteArray faceBox("\x50\x40\x55\x60", 4);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace target {
@@ -16,10 +17,6 @@ namespace {
 
 // How far down the spare height of a photo its assumed face sits: heads are high in portraits.
 constexpr qreal kUpperMiddle = 0.25;
-
-} // namespace
-
-namespace {
 
 // The finder throws when memory runs out: a failure with its reason, not "no face found".
 template <typename Search> bool searched(const Search &search, QString *error)
@@ -45,11 +42,24 @@ FoundFace withEyes(const FaceFinder &finder, const QImage &photo, const QRectF &
     return found;
 }
 
+// The detectors, loaded once: reading them costs more than a search of a face box, which a
+// dialog does each time a box is drawn. One search at a time uses them.
+std::mutex finderInUse;
+
+const FaceFinder *finder(QString *error)
+{
+    static std::unique_ptr<FaceFinder> loaded;
+    if (!loaded)
+        loaded = FaceFinder::load(error);
+    return loaded.get();
+}
+
 } // namespace
 
 std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
 {
-    const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
+    const std::lock_guard<std::mutex> inUse(finderInUse);
+    const FaceFinder *const finder = target::finder(error);
     if (!finder)
         return std::nullopt;
     FoundFaces faces;
@@ -73,7 +83,8 @@ std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
 
 std::optional<FoundFace> faceInBox(const QImage &photo, const QRectF &box, QString *error)
 {
-    const std::unique_ptr<FaceFinder> finder = FaceFinder::load(error);
+    const std::lock_guard<std::mutex> inUse(finderInUse);
+    const FaceFinder *const finder = target::finder(error);
     if (!finder)
         return std::nullopt;
     FoundFace found;
@@ -90,7 +101,9 @@ std::optional<QRectF> parseFaceBox(const QString &text, QSize photo, QString *er
     for (int i = 0; ok && i < 4; ++i)
         values[i] = parts[i].trimmed().toInt(&ok);
     if (!ok) {
-        *error = QStringLiteral("--face takes X,Y,W,H in whole pixels, not \"%1\"").arg(text);
+        *error = QStringLiteral(
+                     "--face takes N, a face --faces lists, or X,Y,W,H in whole pixels, not \"%1\"")
+                     .arg(text);
         return std::nullopt;
     }
     // In 64 bits: a box reaching past the largest int is outside any photo, not a wrapped one.
