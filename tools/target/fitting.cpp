@@ -37,7 +37,7 @@ QString whyTooSmall(QSize photo)
 }
 
 std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face,
-                                 QString *error)
+                                 QString *error, int pixelScale)
 {
     *error = whyTooSmall(photo.size());
     if (!error->isEmpty())
@@ -68,23 +68,28 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
         qRound(std::clamp<qreal>(wanted.y(), kFrame.height() - scaledSize.height(), 0)));
 
     // Only what the frame shows of the photo is scaled, read in place: the whole photo
-    // scaled would cost up to 64 times its own memory.
+    // scaled would cost up to 64 times its own memory. The frame's pixels are pixelScale times
+    // as many each way.
+    const QSize pixels = kFrame * pixelScale;
+    const qreal px = sx * pixelScale;
+    const qreal py = sy * pixelScale;
+    const QPoint at = offset * pixelScale;
     const auto span = [](int at, int frame, qreal factor, int size) {
         const int first = int(std::floor(-at / factor)) - kFilterMargin;
         const int last = int(std::ceil((frame - at) / factor)) + kFilterMargin;
         return std::make_pair(std::max(first, 0), std::min(last, size));
     };
-    const auto [left, right] = span(offset.x(), kFrame.width(), sx, source.width());
-    const auto [top, bottom] = span(offset.y(), kFrame.height(), sy, source.height());
+    const auto [left, right] = span(at.x(), pixels.width(), px, source.width());
+    const auto [top, bottom] = span(at.y(), pixels.height(), py, source.height());
     const QImage shown(source.constScanLine(top) + left * 4, right - left, bottom - top,
                        source.bytesPerLine(), source.format());
-    const QPoint to(offset.x() + qRound(left * sx), offset.y() + qRound(top * sy));
-    const QSize toSize(offset.x() + qRound(right * sx) - to.x(),
-                       offset.y() + qRound(bottom * sy) - to.y());
+    const QPoint to(at.x() + qRound(left * px), at.y() + qRound(top * py));
+    const QSize toSize(at.x() + qRound(right * px) - to.x(), at.y() + qRound(bottom * py) - to.y());
     const QImage scaled = shown.scaled(toSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     Fitted fitted;
-    fitted.frame = QImage(kFrame, QImage::Format_RGB32);
+    fitted.scale = sx;
+    fitted.frame = QImage(pixels, QImage::Format_RGB32);
     if (shown.isNull() || scaled.isNull() || fitted.frame.isNull()) {
         *error = noMemory;
         return std::nullopt;
@@ -92,6 +97,7 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
     QPainter p(&fitted.frame);
     p.drawImage(to, scaled);
     p.end();
+    fitted.frame.setDevicePixelRatio(pixelScale);
     const auto map = [&](QPointF point) {
         return QPointF(point.x() * sx, point.y() * sy) + offset;
     };

@@ -34,14 +34,17 @@ QString whyTooSmall(QSize photo);
 
 // The photo scaled (never stretched) and cropped to the frame so that its face sits where the
 // portrait's does, its eyes on the singer's and its box as wide as his, as far as the photo
-// reaches and the scale's bounds allow; and its face in the frame.
+// reaches and the scale's bounds allow; and its face in the frame. At a pixel scale above 1 the
+// frame has that many pixels to each of the frame's, and says so as its device pixel ratio, so
+// that a painter draws on it in the frame's own coordinates.
 struct Fitted
 {
     QImage frame;
-    cartoon::FaceGeometry face;
+    cartoon::FaceGeometry face; // in the frame's coordinates, whatever the pixel scale
+    qreal scale = 1;            // the photo's pixels to the frame's
 };
 // None with a reason when the photo is too small for the frame or memory runs out.
 std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face,
-                                 QString *error);
+                                 QString *error, int pixelScale = 1);
 
 } // namespace target

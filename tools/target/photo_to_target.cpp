@@ -24,7 +24,17 @@ std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF
     std::optional<Pictures> pictures = drawPictures(*fitted, error);
     if (!pictures)
         return std::nullopt;
-    return Made{std::move(*pictures), choice->note};
+    // Twice the size only where the photo is not enlarged for it: an enlarged photo would look
+    // no sharper than the plain pictures, only cost twice as much to read. Memory that runs
+    // out for them leaves the plain ones alone.
+    std::optional<Pictures> sharp;
+    if (fitted->scale * files::kSharpScale <= 1) {
+        QString sharpError;
+        if (const std::optional<Fitted> sharpFitted =
+                fitToFrame(photo, choice->face, &sharpError, files::kSharpScale))
+            sharp = drawPictures(*sharpFitted, &sharpError);
+    }
+    return Made{std::move(*pictures), std::move(sharp), choice->note};
 }
 
 } // namespace target

@@ -15,6 +15,9 @@ namespace target {
 struct Made
 {
     Pictures pictures;
+    // The same at twice the size, for a screen of that display scale, where the photo has the
+    // pixels for them; none where they would only be enlarged.
+    std::optional<Pictures> sharp;
     QString faceNote; // one line on where the face was found, or that it was not
 };
 

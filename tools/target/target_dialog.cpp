@@ -102,7 +102,7 @@ int runDialogs()
                                      QLineEdit::Normal, name, &ok);
         if (!ok)
             return EXIT_SUCCESS;
-        slug = target::slugFor(name, &error);
+        slug = target::Store::firstFolderName(name, &error);
         if (slug.isEmpty())
             QMessageBox::warning(nullptr, title(), error);
     }
@@ -112,15 +112,21 @@ int runDialogs()
     QApplication::restoreOverrideCursor();
     if (!made)
         return failed(error);
-    const bool exists = store->exists(slug);
+    // A target of that very name is replaced once the player agrees; one of another name that
+    // makes the same folder name keeps its folder, and this one gets its own.
+    const std::optional<target::Target> existing = store->targetNamed(name);
+    const bool exists = existing.has_value();
     if (!confirmPreview(*made, name, exists))
         return EXIT_SUCCESS;
-    if (!store->write(slug, name, made->pictures, exists, &error))
+    const QString folderName = exists ? existing->folderName : store->newFolderName(name, &error);
+    if (folderName.isEmpty() ||
+        !store->write(folderName, name, made->pictures, made->sharp ? &*made->sharp : nullptr,
+                      exists, &error))
         return failed(error);
     QMessageBox::information(
         nullptr, title(),
         QStringLiteral("\"Punch %1\" is in your menu now.\nThe target lives in "
                        "%2.")
-            .arg(name, store->folder(slug)));
+            .arg(name, store->folder(folderName)));
     return EXIT_SUCCESS;
 }
