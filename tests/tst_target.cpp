@@ -186,6 +186,8 @@ private slots:
     void replaceListAndRemove();
     void names_data();
     void names();
+    void sharpPictures_data();
+    void sharpPictures();
     void failedReplace_data();
     void failedReplace();
     void staleStaging_data();
@@ -671,6 +673,46 @@ void TestTarget::names()
     // The last run touched no target of another name.
     for (auto it = others.begin(); it != others.end(); ++it)
         QCOMPARE(contents(folders.value(it.key())), it.value());
+}
+
+void TestTarget::sharpPictures_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<bool>("sharp");
+    QTest::newRow("a photo with the pixels gets each picture at twice the size too")
+        << path(QStringLiteral("large.jpg")) << true;
+    QTest::newRow("a photo enlarged to fill the frame gets none")
+        << path(QStringLiteral("small.png")) << false;
+}
+
+void TestTarget::sharpPictures()
+{
+    QFETCH(QString, photo);
+    QFETCH(bool, sharp);
+    QTemporaryDir dataHome;
+    QCOMPARE(
+        runTool({photo, QStringLiteral("--name"), QStringLiteral("Sharp")}, dataHome.path()).status,
+        0);
+    const QDir folder(dataHome.filePath(QStringLiteral("pugnaro/targets/sharp")));
+    QStringList plain{QLatin1String(files::kIntactPicture)};
+    QStringList twins{QLatin1String(files::kSharpIntactPicture)};
+    for (std::size_t band = 0; band < files::kBandPictures.size(); ++band) {
+        plain << QLatin1String(files::kBandPictures[band]);
+        twins << QLatin1String(files::kSharpBandPictures[band]);
+    }
+    const QSize frame(files::kFrameWidth, files::kFrameHeight);
+    for (qsizetype index = 0; index < plain.size(); ++index) {
+        QCOMPARE(folder.exists(twins[index]), sharp);
+        if (!sharp)
+            continue;
+        // The same picture, its damage in the same places, from twice the pixels.
+        const QImage twin(folder.filePath(twins[index]));
+        QCOMPARE(twin.size(), frame * files::kSharpScale);
+        const double difference =
+            meanDifference(twin.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                           QImage(folder.filePath(plain[index])));
+        QVERIFY2(difference < 4, qPrintable(QString::number(difference)));
+    }
 }
 
 namespace {
