@@ -124,8 +124,9 @@ int main(int argc, char *argv[])
         }
         return true;
     };
-    QStringList kept;    // the player's own files
-    QStringList written; // the files drawn anew
+    QStringList kept;         // the player's own files
+    QStringList written;      // the files drawn anew
+    QStringList drawnWritten; // the build's own copies drawn anew
     for (const File &file : gameFiles) {
         const QString name = QString::fromLatin1(file.path);
         const QString path = out.filePath(name);
@@ -142,7 +143,9 @@ int main(int argc, char *argv[])
                    write(path, file.bytes, file.twinOf && written.contains(twinOf))) {
             written << name;
         }
-        write(drawnPath, file.bytes);
+        // The install takes these copies, with their dates.
+        if (write(drawnPath, file.bytes, file.twinOf && drawnWritten.contains(twinOf)))
+            drawnWritten << name;
     }
     for (const File &file : buildFiles)
         write(out.filePath(QString::fromLatin1(file.path)), file.bytes);
