@@ -11,6 +11,11 @@ set(PUGNARO_BAND_PICTURES imm1.jpg imm2.jpg imm3.jpg imm4.jpg imm5.jpg)
 list(TRANSFORM PUGNARO_BAND_PICTURES PREPEND ${PUGNARO_PICTURE_FOLDER}/)
 set(PUGNARO_PUNCH_SOUND ${PUGNARO_SOUND_FOLDER}/cricca.wav)
 set(PUGNARO_HEALING_SOUND ${PUGNARO_SOUND_FOLDER}/Notify.wav)
+# A target that pugnaro-target makes keeps the name the player gave it in this file of its folder,
+# under this key, as QSettings writes an INI file: the tool lists targets by it and the game may
+# show it.
+set(PUGNARO_TARGET_KEY_FILE target.ini)
+set(PUGNARO_TARGET_NAME_KEY Target/Name)
 # The target's frame, width and height in pixels: every picture of a target is drawn at this size.
 set(PUGNARO_FRAME_SIZE 250 341)
 # The largest picture the game and pugnaro-target take, in pixels: a 50-megapixel phone photo.
@@ -56,8 +61,17 @@ function(pugnaro_cxx_strings out)
     set(${out} ${joined} PARENT_SCOPE)
 endfunction()
 
+# Each picture of the target once more at twice the size, named as Qt names the twin for a display
+# scale of 2: the game shows it on such a screen when it is there and can be read.
+pugnaro_sharp_name(PUGNARO_SHARP_INTACT_PICTURE ${PUGNARO_INTACT_PICTURE})
+set(PUGNARO_SHARP_BAND_PICTURES)
+foreach(band IN LISTS PUGNARO_BAND_PICTURES)
+    pugnaro_sharp_name(sharp ${band})
+    list(APPEND PUGNARO_SHARP_BAND_PICTURES ${sharp})
+endforeach()
+
 set(GAME_DATA_NAMES ${PUGNARO_INTACT_PICTURE} ${PUGNARO_BAND_PICTURES} ${PUGNARO_PUNCH_SOUND}
-    ${PUGNARO_HEALING_SOUND})
+    ${PUGNARO_HEALING_SOUND} ${PUGNARO_SHARP_INTACT_PICTURE} ${PUGNARO_SHARP_BAND_PICTURES})
 list(TRANSFORM GAME_DATA_NAMES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE GAME_DATA)
 list(TRANSFORM GAME_DATA_NAMES PREPEND ${CMAKE_BINARY_DIR}/${PUGNARO_DRAWN_FOLDER}/
     OUTPUT_VARIABLE DRAWN_GAME_DATA)
@@ -82,6 +96,7 @@ list(GET PUGNARO_FRAME_SIZE 0 PUGNARO_FRAME_WIDTH)
 list(GET PUGNARO_FRAME_SIZE 1 PUGNARO_FRAME_HEIGHT)
 list(LENGTH PUGNARO_BAND_PICTURES PUGNARO_BAND_COUNT)
 pugnaro_cxx_strings(PUGNARO_BAND_PICTURES_CXX ${PUGNARO_BAND_PICTURES})
+pugnaro_cxx_strings(PUGNARO_SHARP_BAND_PICTURES_CXX ${PUGNARO_SHARP_BAND_PICTURES})
 set(PUGNARO_ICONS_CXX)
 foreach(size IN LISTS PUGNARO_ICON_SIZES)
     list(APPEND PUGNARO_ICONS_CXX "{${size}, \"${PUGNARO_ICON_FOLDER}/${size}.png\"}")

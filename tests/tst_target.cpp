@@ -6,6 +6,7 @@
 #include "game_files.h"
 #include "game_fixture.h"
 #include "picture_file.h"
+#include "target_key.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -323,6 +324,10 @@ private slots:
     void folderNames_data();
     void folderNames();
     void replaceListAndRemove();
+    void names_data();
+    void names();
+    void sharpPictures_data();
+    void sharpPictures();
     void failedReplace_data();
     void failedReplace();
     void staleStaging_data();
@@ -736,6 +741,22 @@ void TestTarget::badInput_data()
     QTest::newRow("a device that never ends in place of the photo")
         << named("A", zero) << refused(zero, "it is a device, not a file") << false;
     QTest::newRow("a target of that name exists") << named("Taken", photo) << "--replace" << false;
+    QTest::newRow("--replace never takes the place of another name of the same folder name")
+        << named("TAKEN!", photo, {QStringLiteral("--replace")}) << "is another and stays" << false;
+    const QString list = QStringLiteral("--list");
+    const QString remove = QStringLiteral("--remove");
+    QTest::newRow("--list with a photo")
+        << QStringList{list, photo} << "--list cannot go with a photo" << false;
+    QTest::newRow("--list with --remove") << QStringList{list, remove, QStringLiteral("Taken")}
+                                          << "--list cannot go with --remove" << false;
+    QTest::newRow("--remove with a photo") << QStringList{remove, QStringLiteral("Taken"), photo}
+                                           << "--remove cannot go with a photo" << false;
+    QTest::newRow("--remove with --replace")
+        << QStringList{remove, QStringLiteral("Taken"), QStringLiteral("--replace")}
+        << "--remove cannot go with --replace" << false;
+    QTest::newRow("--remove of a name no target has")
+        << QStringList{remove, QStringLiteral("Nobody")} << "there is no target named \"Nobody\""
+        << false;
     QTest::newRow("no writable data folder") << named("A", photo) << "cannot make" << true;
 }
 
@@ -873,11 +894,169 @@ void TestTarget::replaceListAndRemove()
         runTool({QStringLiteral("--remove"), QStringLiteral("Aunt May")}, dataHome.path()).status,
         0);
     QVERIFY(!QFile::exists(dataHome.filePath(QStringLiteral("pugnaro/targets/aunt-may"))));
-    QCOMPARE(runTool({QStringLiteral("--list")}, dataHome.path()).out,
-             QStringLiteral("uncle-bob\tuncle-bob\t%1\n").arg(folder.path()));
+    // The folder of the player's files is no target any more.
+    QCOMPARE(runTool({QStringLiteral("--list")}, dataHome.path()).out, QString());
     QCOMPARE(
         runTool({QStringLiteral("--remove"), QStringLiteral("Aunt May")}, dataHome.path()).status,
         1);
+}
+
+void TestTarget::names_data()
+{
+    // Each run is the tool's arguments, PHOTO standing for a photo; or "put:FILE", a file of
+    // the player's put into the targets folder, or "rm:FILE", one taken out of it.
+    QTest::addColumn<QList<QStringList>>("runs");
+    QTest::addColumn<int>("status");         // of the last run
+    QTest::addColumn<QString>("says");       // in the last run's output
+    QTest::addColumn<QStringList>("listed"); // the names --list prints at the end
+    const QString sato = QStringLiteral("Zo\u00eb \u00d1 \u4f50\u85e4");
+    const QString yamada = QStringLiteral("Zo\u00eb \u00d1 \u5c71\u7530");
+    const QString longName =
+        QStringLiteral("Bartholomew Q. Featherstonehaugh-Cholmondeley ").repeated(7).left(300);
+    const auto make = [](const QString &name, QStringList more = {}) {
+        return QStringList{QStringLiteral("PHOTO"), QStringLiteral("--name"), name} + more;
+    };
+    const QStringList removeBob{QStringLiteral("--remove"), QStringLiteral("Uncle Bob")};
+    const QStringList putNotes{QStringLiteral("put:uncle-bob/notes.txt")};
+    const QString bob = QStringLiteral("Uncle Bob");
+    QTest::newRow("two names of one folder name make two targets")
+        << QList<QStringList>{make(sato), make(yamada)} << 0 << "made the target"
+        << QStringList{sato, yamada};
+    QTest::newRow("--replace replaces the target of its own name alone")
+        << QList<QStringList>{make(sato), make(yamada), make(yamada, {QStringLiteral("--replace")})}
+        << 0 << "made the target" << QStringList{sato, yamada};
+    QTest::newRow("a name typed with its accent apart is the same name")
+        << QList<QStringList>{make(QStringLiteral("Zo\u00eb")), make(QStringLiteral("Zoe\u0308"))}
+        << 1 << "exists already" << QStringList{QStringLiteral("Zo\u00eb")};
+    QTest::newRow("a 300-character name is kept whole, its folder's name shortened")
+        << QList<QStringList>{make(longName)} << 0 << "made the target" << QStringList{longName};
+    QTest::newRow("a target of the older tool goes by its menu entry's name")
+        << QList<QStringList>{make(bob),
+                              {QStringLiteral("rm:uncle-bob/target.ini")},
+                              make(bob, {QStringLiteral("--replace")})}
+        << 0 << "made the target" << QStringList{bob};
+    QTest::newRow("--remove leaves no target, though the player's files stay")
+        << QList<QStringList>{make(bob), putNotes, removeBob} << 0 << "kept" << QStringList{};
+    QTest::newRow("a second --remove finds no target")
+        << QList<QStringList>{make(bob), putNotes, removeBob, removeBob} << 1
+        << "there is no target named" << QStringList{};
+    QTest::newRow("a removed name makes a new target, apart from the player's files")
+        << QList<QStringList>{make(bob), putNotes, removeBob, make(bob)} << 0 << "made the target"
+        << QStringList{bob};
+}
+
+void TestTarget::names()
+{
+    QFETCH(QList<QStringList>, runs);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dataHome;
+    const QDir targets(dataHome.filePath(QStringLiteral("pugnaro/targets")));
+    const auto listNow = [&] {
+        QMap<QString, QString> folders; // name -> folder
+        const Run run = runTool({QStringLiteral("--list")}, dataHome.path());
+        for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            folders.insert(line.section(QLatin1Char('\t'), 1, 1),
+                           line.section(QLatin1Char('\t'), 2));
+        return folders;
+    };
+    QStringList put;
+    QMap<QString, QMap<QString, QByteArray>> others; // other targets' files before the last run
+    Run last;
+    for (qsizetype index = 0; index < runs.size(); ++index) {
+        QStringList arguments = runs[index];
+        if (arguments.front().startsWith(QLatin1String("put:"))) {
+            put << arguments.front().mid(4);
+            writeFile(targets.filePath(put.back()), "mine");
+            continue;
+        }
+        if (arguments.front().startsWith(QLatin1String("rm:"))) {
+            QVERIFY(QFile::remove(targets.filePath(arguments.front().mid(3))));
+            continue;
+        }
+        arguments.replaceInStrings(QStringLiteral("PHOTO"), path(QStringLiteral("small.png")));
+        if (index == runs.size() - 1) {
+            qsizetype named = arguments.indexOf(QStringLiteral("--name"));
+            if (named < 0)
+                named = arguments.indexOf(QStringLiteral("--remove"));
+            const QMap<QString, QString> before = listNow();
+            for (auto it = before.begin(); it != before.end(); ++it)
+                if (named < 0 || it.key() != arguments[named + 1])
+                    others.insert(it.key(), contents(it.value()));
+        }
+        last = runTool(arguments, dataHome.path());
+    }
+    QCOMPARE(last.status, status);
+    const QString said = last.out + last.errorLines.join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(says), qPrintable(said));
+
+    const QMap<QString, QString> folders = listNow();
+    QStringList names = folders.keys();
+    names.sort();
+    listed.sort();
+    QCOMPARE(names, listed);
+    for (auto it = folders.begin(); it != folders.end(); ++it) {
+        // Each name kept whole where the game and the menu read it, in a folder whose name
+        // any file system takes.
+        const QString folderName = QFileInfo(it.value()).fileName();
+        QVERIFY2(folderName.toUtf8().size() <= 64, qPrintable(folderName));
+        QCOMPARE(readTargetName(it.value()), it.key());
+        QFile entry(dataHome.filePath(
+            QStringLiteral("applications/org.example.Pugnaro2.target.%1.desktop").arg(folderName)));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(entry.readAll())
+                    .contains(QStringLiteral("\nName=Punch %1\n").arg(it.key())));
+        // The player's files stay where they were put, in no target's folder.
+        for (const QString &file : put)
+            QVERIFY2(!targets.filePath(file).startsWith(it.value() + QLatin1Char('/')),
+                     qPrintable(file));
+    }
+    for (const QString &file : put)
+        QVERIFY2(targets.exists(file), qPrintable(file));
+    // The last run touched no target of another name.
+    for (auto it = others.begin(); it != others.end(); ++it)
+        QCOMPARE(contents(folders.value(it.key())), it.value());
+}
+
+void TestTarget::sharpPictures_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<bool>("sharp");
+    QTest::newRow("a photo with the pixels gets each picture at twice the size too")
+        << path(QStringLiteral("large.jpg")) << true;
+    QTest::newRow("a photo enlarged to fill the frame gets none")
+        << path(QStringLiteral("small.png")) << false;
+}
+
+void TestTarget::sharpPictures()
+{
+    QFETCH(QString, photo);
+    QFETCH(bool, sharp);
+    QTemporaryDir dataHome;
+    QCOMPARE(
+        runTool({photo, QStringLiteral("--name"), QStringLiteral("Sharp")}, dataHome.path()).status,
+        0);
+    const QDir folder(dataHome.filePath(QStringLiteral("pugnaro/targets/sharp")));
+    QStringList plain{QLatin1String(files::kIntactPicture)};
+    QStringList twins{QLatin1String(files::kSharpIntactPicture)};
+    for (std::size_t band = 0; band < files::kBandPictures.size(); ++band) {
+        plain << QLatin1String(files::kBandPictures[band]);
+        twins << QLatin1String(files::kSharpBandPictures[band]);
+    }
+    const QSize frame(files::kFrameWidth, files::kFrameHeight);
+    for (qsizetype index = 0; index < plain.size(); ++index) {
+        QCOMPARE(folder.exists(twins[index]), sharp);
+        if (!sharp)
+            continue;
+        // The same picture, its damage in the same places, from twice the pixels.
+        const QImage twin(folder.filePath(twins[index]));
+        QCOMPARE(twin.size(), frame * files::kSharpScale);
+        const double difference =
+            meanDifference(twin.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                           QImage(folder.filePath(plain[index])));
+        QVERIFY2(difference < 4, qPrintable(QString::number(difference)));
+    }
 }
 
 namespace {

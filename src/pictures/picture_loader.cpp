@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_loader.h"
 
-#include "picture_file.h"
+#include "sharp_picture.h"
 
 #include <QSemaphore>
 
@@ -26,7 +26,8 @@ PictureLoader::~PictureLoader()
     m_thread.wait();
 }
 
-void PictureLoader::load(const QString &path, const QSize &shown)
+void PictureLoader::load(const QString &path, const QSize &shown, const QString &sharpPath,
+                         qreal screenScale)
 {
     Q_ASSERT(!m_result);
     // One thread for every read, started at the first: a thread for each would leave the
@@ -39,8 +40,9 @@ void PictureLoader::load(const QString &path, const QSize &shown)
     const quint64 read = ++m_reads;
     QMetaObject::invokeMethod(
         &m_reader,
-        [this, result, shown, read] {
-            result->picture = readPicture(result->path, shown, &result->reason, &m_stopping);
+        [this, result, shown, sharpPath, screenScale, read] {
+            result->picture = readSharpPicture(result->path, sharpPath, shown, screenScale,
+                                               &result->reason, &m_stopping);
             result->done.release();
             // A read delivered on time already has a later one's number by then, or none.
             QMetaObject::invokeMethod(

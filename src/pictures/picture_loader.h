@@ -28,8 +28,10 @@ public:
     ~PictureLoader() override;
 
     // Emits ready() before it returns if the picture is read within the wait, later otherwise.
-    // Only one picture is read at a time: call it only when isLoading() is false.
-    void load(const QString &path, const QSize &shown);
+    // Only one picture is read at a time: call it only when isLoading() is false. On a screen
+    // of a display scale above 1 it reads the sharper twin when it can, as readSharpPicture.
+    void load(const QString &path, const QSize &shown, const QString &sharpPath = {},
+              qreal screenScale = 1);
     bool isLoading() const { return m_result != nullptr; }
     // Tests that step through bouts click by click wait as long as a read takes; with no wait
     // at all, ready() always comes from the event loop.

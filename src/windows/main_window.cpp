@@ -11,6 +11,7 @@
 #include "picture_loader.h"
 #include "placement.h"
 #include "scribble_validator.h"
+#include "sharp_picture.h"
 #include "surface.h"
 #include "twips.h"
 #include "wrapping_button.h"
@@ -79,10 +80,11 @@ constexpr int kPowerIntervalMs = 100;
 // milliseconds a step it would be luck.
 constexpr int kSweepIntervalMs = 100;
 
-// The picture of a pain band, 1 lightest to 5 heaviest; none for a sum outside every band.
-QString bandPicture(int band)
+// The picture of a pain band, 1 lightest to 5 heaviest, or its sharper twin; none for a sum
+// outside every band.
+QString bandPicture(int band, bool sharp = false)
 {
-    const auto &bands = files::kBandPictures;
+    const auto &bands = sharp ? files::kSharpBandPictures : files::kBandPictures;
     return band >= 1 && band <= int(bands.size()) ? QString::fromLatin1(bands[band - 1])
                                                   : QString();
 }
@@ -191,8 +193,9 @@ void GameWindow::buildControls()
     // The player's own target from the start; the built-in one only stands in for a file that
     // cannot be read, which the first punch reports should the band pictures fail too.
     QString unreadable;
-    const QImage target = readPicture(QString::fromLatin1(files::kIntactPicture),
-                                      m_targetPicture->size(), &unreadable);
+    const QImage target = readSharpPicture(
+        QString::fromLatin1(files::kIntactPicture), QString::fromLatin1(files::kSharpIntactPicture),
+        m_targetPicture->size(), m_targetPicture->devicePixelRatioF(), &unreadable);
     if (target.isNull())
         m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
     else
@@ -344,7 +347,9 @@ void GameWindow::resolvePunch()
     m_punchSound->play();
     bout::sumPain(m_values);
     setPhase(Phase::Punching);
-    m_pictureLoader->load(bandPicture(bout::painBand(m_values.pain)), m_targetPicture->size());
+    const int band = bout::painBand(m_values.pain);
+    m_pictureLoader->load(bandPicture(band), m_targetPicture->size(), bandPicture(band, true),
+                          m_targetPicture->devicePixelRatioF());
 }
 
 void GameWindow::showResult()
@@ -365,7 +370,9 @@ void GameWindow::onHealingClicked()
         return;
     m_healingPicture->hide();
     setPhase(Phase::Healing);
-    m_pictureLoader->load(QString::fromLatin1(files::kIntactPicture), m_targetPicture->size());
+    m_pictureLoader->load(QString::fromLatin1(files::kIntactPicture), m_targetPicture->size(),
+                          QString::fromLatin1(files::kSharpIntactPicture),
+                          m_targetPicture->devicePixelRatioF());
 }
 
 void GameWindow::showHealed()
@@ -445,9 +452,9 @@ void GameWindow::onPictureReady(const QString &path, const QImage &picture, cons
 void GameWindow::warmUp()
 {
     QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
-    for (QWidget *later : {static_cast<QWidget *>(m_powerLabel),
-                           static_cast<QWidget *>(m_powerButton),
-                           static_cast<QWidget *>(m_healingPicture)})
+    for (QWidget *later :
+         {static_cast<QWidget *>(m_powerLabel), static_cast<QWidget *>(m_powerButton),
+          static_cast<QWidget *>(m_healingPicture)})
         later->render(&scratch); // the control's look worked out, its face looked up
     QPainter painter(&scratch);
     painter.setFont(m_powerButton->font());

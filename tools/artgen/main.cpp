@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
     {
         const char *path;
         QByteArray bytes;
+        const char *twinOf = nullptr; // the plain picture a sharper one goes with
     };
     std::vector<File> gameFiles{{files::kIntactPicture, jpeg(cartoon::target(0))}};
     for (std::size_t band = 1; band <= files::kBandPictures.size(); ++band)
@@ -89,6 +90,13 @@ int main(int argc, char *argv[])
             {files::kBandPictures[band - 1], jpeg(cartoon::target(static_cast<int>(band)))});
     gameFiles.push_back({files::kPunchSound, sounds::punch()});
     gameFiles.push_back({files::kHealingSound, sounds::healing()});
+    // Each twin after its picture: the game passes over a twin older than its picture.
+    gameFiles.push_back({files::kSharpIntactPicture, jpeg(cartoon::target(0, files::kSharpScale)),
+                         files::kIntactPicture});
+    for (std::size_t band = 1; band <= files::kSharpBandPictures.size(); ++band)
+        gameFiles.push_back({files::kSharpBandPictures[band - 1],
+                             jpeg(cartoon::target(static_cast<int>(band), files::kSharpScale)),
+                             files::kBandPictures[band - 1]});
 
     std::vector<File> buildFiles;
     const std::pair<files::BuiltInFiles, QImage (*)(int)> builtIns[] = {
@@ -106,25 +114,38 @@ int main(int argc, char *argv[])
     QTextStream said(stdout);
     bool ok = true;
     // A file that already holds the drawing keeps its date, so that nothing built from it is
-    // built again.
-    const auto write = [&](const QString &path, const QByteArray &bytes) {
-        if (!bytes.isEmpty() && readFile(path) == bytes)
-            return;
+    // built again; unless it must not be older than a file just written. Says whether it wrote.
+    const auto write = [&](const QString &path, const QByteArray &bytes, bool touch = false) {
+        if (!bytes.isEmpty() && !touch && readFile(path) == bytes)
+            return false;
         if (bytes.isEmpty() || !saveFile(path, bytes)) {
             err << "artgen: cannot write " << path << '\n';
             ok = false;
         }
+        return true;
     };
+    QStringList kept;         // the player's own files
+    QStringList written;      // the files drawn anew
+    QStringList drawnWritten; // the build's own copies drawn anew
     for (const File &file : gameFiles) {
         const QString name = QString::fromLatin1(file.path);
         const QString path = out.filePath(name);
         const QString drawnPath = drawn.filePath(name);
-        if (isPlayersFile(path, drawnPath, file.bytes))
+        const QString twinOf = QString::fromLatin1(file.twinOf);
+        // Beside a player's own picture the game's sharper one would show instead of it, so it
+        // is left out; the line for the picture says what was kept.
+        const bool besidePlayers = file.twinOf && kept.contains(twinOf);
+        if (isPlayersFile(path, drawnPath, file.bytes)) {
             said << "artgen: kept " << path << ", which the build did not draw; delete it to get "
                  << "the game's own back\n";
-        else
-            write(path, file.bytes);
-        write(drawnPath, file.bytes);
+            kept << name;
+        } else if (!besidePlayers &&
+                   write(path, file.bytes, file.twinOf && written.contains(twinOf))) {
+            written << name;
+        }
+        // The install takes these copies, with their dates.
+        if (write(drawnPath, file.bytes, file.twinOf && drawnWritten.contains(twinOf)))
+            drawnWritten << name;
     }
     for (const File &file : buildFiles)
         write(out.filePath(QString::fromLatin1(file.path)), file.bytes);

@@ -42,7 +42,7 @@ QString whyTooSmall(QSize photo)
 }
 
 std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face,
-                                 QString *error)
+                                 QString *error, int pixelScale)
 {
     *error = whyTooSmall(photo.size());
     if (!error->isEmpty())
@@ -82,23 +82,28 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
         place(wanted.y(), source.height(), kFrame.height(), marks.top(), marks.bottom()));
 
     // Only what the frame shows of the photo is scaled, read in place: the whole photo
-    // scaled would cost up to 64 times its own memory.
-    const auto span = [scale](int at, int frame, int size) {
-        const int first = int(std::floor(-at / scale)) - kFilterMargin;
-        const int last = int(std::ceil((frame - at) / scale)) + kFilterMargin;
+    // scaled would cost up to 64 times its own memory. The frame's pixels are pixelScale times
+    // as many each way.
+    const QSize pixels = kFrame * pixelScale;
+    const qreal factor = scale * pixelScale;
+    const QPoint at = offset * pixelScale;
+    const auto span = [factor](int at, int frame, int size) {
+        const int first = int(std::floor(-at / factor)) - kFilterMargin;
+        const int last = int(std::ceil((frame - at) / factor)) + kFilterMargin;
         return std::make_pair(std::clamp(first, 0, size - 1), std::clamp(last, 1, size));
     };
-    const auto [left, right] = span(offset.x(), kFrame.width(), source.width());
-    const auto [top, bottom] = span(offset.y(), kFrame.height(), source.height());
+    const auto [left, right] = span(at.x(), pixels.width(), source.width());
+    const auto [top, bottom] = span(at.y(), pixels.height(), source.height());
     const QImage shown(source.constScanLine(top) + left * 4, right - left, bottom - top,
                        source.bytesPerLine(), source.format());
-    const QPoint to(offset.x() + qRound(left * scale), offset.y() + qRound(top * scale));
-    const QSize toSize(std::max(1, offset.x() + qRound(right * scale) - to.x()),
-                       std::max(1, offset.y() + qRound(bottom * scale) - to.y()));
+    const QPoint to(at.x() + qRound(left * factor), at.y() + qRound(top * factor));
+    const QSize toSize(std::max(1, at.x() + qRound(right * factor) - to.x()),
+                       std::max(1, at.y() + qRound(bottom * factor) - to.y()));
     const QImage scaled = shown.scaled(toSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     Fitted fitted;
-    fitted.frame = QImage(kFrame, QImage::Format_RGB32);
+    fitted.scale = scale;
+    fitted.frame = QImage(pixels, QImage::Format_RGB32);
     if (shown.isNull() || scaled.isNull() || fitted.frame.isNull()) {
         *error = noMemory;
         return std::nullopt;
@@ -112,6 +117,7 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
         *error = noMemory;
         return std::nullopt;
     }
+    fitted.frame.setDevicePixelRatio(pixelScale);
     const auto map = [&](QPointF point) { return point * scale + offset; };
     fitted.face = {QRectF(map(face.box.topLeft()), map(face.box.bottomRight())), map(face.eyeLeft),
                    map(face.eyeRight)};

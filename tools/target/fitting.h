@@ -39,15 +39,18 @@ inline constexpr int kMarkMargin = 3;
 // portrait's does, its eyes on the singer's and its box as wide as his, within the scale's
 // bounds, and shrunk or moved as far as needed for every mark of the damage to lie wholly inside
 // the frame; where the photo does not reach as far as the frame, its edges are mirrored and
-// blurred outwards. And its face in the frame.
+// blurred outwards. And its face in the frame. At a pixel scale above 1 the frame has that many
+// pixels to each of the frame's, and says so as its device pixel ratio, so that a painter draws
+// on it in the frame's own coordinates.
 struct Fitted
 {
     QImage frame;
-    cartoon::FaceGeometry face;
+    cartoon::FaceGeometry face; // in the frame's coordinates, whatever the pixel scale
+    qreal scale = 1;            // the photo's pixels to the frame's
 };
 // None with a reason when the photo is too small for the frame or memory runs out.
 std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face,
-                                 QString *error);
+                                 QString *error, int pixelScale = 1);
 
 // Fills the frame outside `covered`, the part the photo covers, with the photo's edges mirrored
 // outwards and blurred the further they go; false when memory runs out.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -87,6 +88,23 @@ int runCommandLine(const QStringList &arguments)
         return EXIT_SUCCESS;
     }
 
+    // --list and --remove each do one thing alone: what else is given would be left undone.
+    const QStringList photos = parser.positionalArguments();
+    const std::pair<const QCommandLineOption &, const char *> loneOptions[] = {
+        {list, "lists the targets"}, {remove, "removes a target"}};
+    for (const auto &[lone, does] : loneOptions) {
+        if (!parser.isSet(lone))
+            continue;
+        for (const QCommandLineOption *other : {&list, &remove, &name, &face, &faces, &replace})
+            if (other != &lone && parser.isSet(*other))
+                return fail(
+                    QStringLiteral("--%1 cannot go with --%2: it only %3")
+                        .arg(lone.names().front(), other->names().front(), QLatin1String(does)));
+        if (!photos.isEmpty())
+            return fail(QStringLiteral("--%1 cannot go with a photo: it only %2")
+                            .arg(lone.names().front(), QLatin1String(does)));
+    }
+
     QString error;
     const std::optional<target::Store> store = target::Store::find(&error);
     if (!store)
@@ -97,25 +115,31 @@ int runCommandLine(const QStringList &arguments)
         return EXIT_SUCCESS;
     }
     if (parser.isSet(remove)) {
-        const QString slug = target::slugFor(parser.value(remove), &error);
+        const QString wanted = parser.value(remove);
+        const std::optional<target::Target> found = store->targetNamed(wanted);
+        if (!found)
+            return fail(QStringLiteral("there is no target named \"%1\" (--list lists them)")
+                            .arg(wanted.trimmed()));
         QStringList kept;
-        if (slug.isEmpty() || !store->remove(slug, &kept, &error))
+        if (!store->remove(found->folderName, &kept, &error))
             return fail(error);
-        out << "removed the target " << slug << '\n';
+        out << "removed the target \"" << found->name << "\"\n";
         if (!kept.isEmpty())
-            out << "kept " << store->folder(slug)
-                << ", which holds files not made here: " << kept.join(QLatin1String(", ")) << '\n';
+            out << "kept " << store->folder(found->folderName)
+                << ", which holds files not made here: " << kept.join(QLatin1String(", "))
+                << "; it is no target now, and a new target of that name gets another folder\n";
         return EXIT_SUCCESS;
     }
 
-    const QStringList photos = parser.positionalArguments();
     if (photos.size() != 1)
         return fail(QStringLiteral("give one photo and --name NAME (see --help)"));
     const bool listFaces = parser.isSet(faces);
     if (!listFaces && !parser.isSet(name))
         return fail(QStringLiteral("give the target a name with --name NAME"));
-    const QString slug = listFaces ? QString() : target::slugFor(parser.value(name), &error);
-    if (!listFaces && slug.isEmpty())
+    const QString targetName = parser.value(name);
+    const QString firstFolder =
+        listFaces ? QString() : target::Store::firstFolderName(targetName, &error);
+    if (!listFaces && firstFolder.isEmpty())
         return fail(error);
     const QImage photo = target::readPhoto(photos.front(), &error);
     if (photo.isNull()) // without a reason when memory ran out after reading
@@ -154,9 +178,24 @@ int runCommandLine(const QStringList &arguments)
         else if (!(faceBox = target::parseFaceBox(chosen, photo.size(), &error)))
             return fail(error);
     }
-    if (store->exists(slug) && !parser.isSet(replace))
-        return fail(QStringLiteral("a target named %1 exists already in %2; --replace replaces it")
-                        .arg(slug, store->folder(slug)));
+    const std::optional<target::Target> existing = store->targetNamed(targetName);
+    if (existing && !parser.isSet(replace))
+        return fail(QStringLiteral("a target named \"%1\" exists already in %2; --replace "
+                                   "replaces it")
+                        .arg(existing->name, store->folder(existing->folderName)));
+    // Names that make the same folder name are different targets: --replace never takes
+    // another's place, and a new target of this name gets a folder of its own.
+    if (!existing && parser.isSet(replace))
+        if (const std::optional<target::Target> other = store->targetIn(firstFolder))
+            return fail(
+                QStringLiteral("there is no target named \"%1\" to replace; \"%2\" in %3 "
+                               "is another and stays (without --replace a new target "
+                               "is made)")
+                    .arg(targetName.trimmed(), other->name, store->folder(other->folderName)));
+    const QString folderName =
+        existing ? existing->folderName : store->newFolderName(targetName, &error);
+    if (folderName.isEmpty())
+        return fail(error);
 
     const std::optional<target::Made> made =
         found ? target::makePictures(photo, *found, faceBox, &error)
@@ -166,10 +205,11 @@ int runCommandLine(const QStringList &arguments)
     out << made->faceNote << '\n';
     if (!made->softNote.isEmpty())
         out << made->softNote << '\n';
-    if (!store->write(slug, parser.value(name), made->pictures, parser.isSet(replace), &error))
+    if (!store->write(folderName, targetName, made->pictures, made->sharp ? &*made->sharp : nullptr,
+                      existing.has_value(), &error))
         return fail(error);
-    out << "made the target " << slug << " in " << store->folder(slug) << "\nmenu entry "
-        << store->desktopEntry(slug) << '\n';
+    out << "made the target \"" << targetName.trimmed() << "\" in " << store->folder(folderName)
+        << "\nmenu entry " << store->desktopEntry(folderName) << '\n';
     return EXIT_SUCCESS;
 }
 

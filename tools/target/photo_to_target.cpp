@@ -115,6 +115,15 @@ std::optional<Made> makePictures(const QImage &photo, const FoundFaces &faces,
     if (!pictures)
         return std::nullopt;
     made.pictures = std::move(*pictures);
+    // Twice the size only where the photo is not enlarged for it: an enlarged photo would look
+    // no sharper than the plain pictures, only cost twice as much to read. Memory that runs
+    // out for them leaves the plain ones alone.
+    if (fitted->scale * files::kSharpScale <= 1) {
+        QString sharpError;
+        if (const std::optional<Fitted> sharpFitted =
+                fitToFrame(photo, geometry, &sharpError, files::kSharpScale))
+            made.sharp = drawPictures(*sharpFitted, &sharpError);
+    }
     return made;
 }
 

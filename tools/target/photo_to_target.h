@@ -16,6 +16,9 @@ namespace target {
 struct Made
 {
     Pictures pictures;
+    // The same at twice the size, for a screen of that display scale, where the photo has the
+    // pixels for them; none where they would only be enlarged.
+    std::optional<Pictures> sharp;
     QString faceNote;  // one line on which face was used and how to pick another
     QString softNote;  // one line saying the target will look soft, or empty
     FoundFaces faces;  // every face found, the best first

@@ -79,7 +79,7 @@ std::optional<QImage> askPhoto(QString *path)
 }
 
 // Asks for the target's name until it makes a folder name; none when the player cancels.
-std::optional<QString> askName(const QString &suggested, QString *slug)
+std::optional<QString> askName(const QString &suggested)
 {
     QDialog dialog;
     dialog.setWindowTitle(title());
@@ -99,8 +99,7 @@ std::optional<QString> askName(const QString &suggested, QString *slug)
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         QString error;
-        *slug = target::slugFor(edit->text(), &error);
-        if (!slug->isEmpty())
+        if (!target::Store::firstFolderName(edit->text(), &error).isEmpty())
             return edit->text();
         QMessageBox::warning(&dialog, title(), error);
     }
@@ -239,8 +238,7 @@ int runDialogs()
     const std::optional<QImage> photo = askPhoto(&path);
     if (!photo)
         return EXIT_SUCCESS;
-    QString slug;
-    const std::optional<QString> name = askName(nameFromFile(path), &slug);
+    const std::optional<QString> name = askName(nameFromFile(path));
     if (!name)
         return EXIT_SUCCESS;
 
@@ -249,12 +247,19 @@ int runDialogs()
     QApplication::restoreOverrideCursor();
     if (!faces)
         return failed(error);
-    const bool exists = store->exists(slug);
+    // A target of that very name is replaced once the player agrees; one of another name that
+    // makes the same folder name keeps its folder, and this one gets its own.
+    const std::optional<target::Target> existing = store->targetNamed(*name);
+    const bool exists = existing.has_value();
     PreviewDialog preview(*photo, *faces, *name, exists);
     if (preview.exec() != QDialog::Accepted || !preview.made())
         return EXIT_SUCCESS;
-    if (!store->write(slug, *name, preview.made()->pictures, exists, &error))
+    const target::Made &made = *preview.made();
+    const QString folderName = exists ? existing->folderName : store->newFolderName(*name, &error);
+    if (folderName.isEmpty() ||
+        !store->write(folderName, *name, made.pictures, made.sharp ? &*made.sharp : nullptr,
+                      exists, &error))
         return failed(error);
-    offerPlay(*name, store->folder(slug));
+    offerPlay(*name, store->folder(folderName));
     return EXIT_SUCCESS;
 }

@@ -20,7 +20,9 @@ std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error)
         pictures.bands[band - 1] =
             cartoon::damaged(fitted.frame, fitted.face, static_cast<int>(band));
     // The face with its first slap, as the game's own icon shows the singer.
-    const QRectF box = fitted.face.box;
+    // The face's box in the frame's pixels, however many there are to each of its own.
+    const qreal pixelScale = fitted.frame.devicePixelRatio();
+    const QRectF box(fitted.face.box.topLeft() * pixelScale, fitted.face.box.size() * pixelScale);
     const qreal side = std::max(box.width(), box.height()) * kIconMargin;
     QRectF square(0, 0, side, side);
     square.moveCenter(box.center());

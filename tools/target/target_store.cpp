@@ -6,6 +6,7 @@
 #include "game_files.h"
 #include "save_file.h"
 #include "sounds.h"
+#include "target_key.h"
 #include "target_pictures.h"
 
 #include <QBuffer>
@@ -27,6 +28,19 @@ namespace {
 
 constexpr char kEntryNamePrefix[] = "Punch ";
 constexpr int kDigestDigits = 10;
+// The longest folder name a target gets, digest included: its desktop entry's file name is the
+// folder name and 36 characters more, far inside the 255 bytes a file name may take.
+constexpr int kLongestFolderName = 64;
+
+// A digest of a name, as a player would read it, for folder names.
+QString nameDigest(const QString &name)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(name.trimmed().normalized(QString::NormalizationForm_C).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(kDigestDigits));
+}
 
 QString fromLatin1(const char *text)
 {
@@ -69,8 +83,8 @@ QString desktopEntryText(const QString &name, const QString &folder)
     return text;
 }
 
-// The name a target's desktop entry gives it, or the slug when the entry is gone.
-QString entryName(const QString &entryPath, const QString &slug)
+// The name a target's desktop entry gives it, or fallback when the entry has none.
+QString entryName(const QString &entryPath, const QString &fallback)
 {
     QFile file(entryPath);
     if (file.open(QIODevice::ReadOnly)) {
@@ -79,7 +93,7 @@ QString entryName(const QString &entryPath, const QString &slug)
             if (line.startsWith(prefix))
                 return line.mid(prefix.size());
     }
-    return slug;
+    return fallback;
 }
 
 // A picture as the bytes of its file; empty when it cannot be encoded.
@@ -162,38 +176,112 @@ std::optional<Store> Store::find(QString *error)
     return Store(home);
 }
 
-QString Store::folder(const QString &slug) const
+bool sameName(const QString &a, const QString &b)
 {
-    return QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets/") + slug);
+    return a.trimmed().normalized(QString::NormalizationForm_C) ==
+           b.trimmed().normalized(QString::NormalizationForm_C);
 }
 
-QString Store::desktopEntry(const QString &slug) const
+QString Store::folder(const QString &folderName) const
+{
+    return QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets/") + folderName);
+}
+
+QString Store::desktopEntry(const QString &folderName) const
 {
     return QDir(m_dataHome)
         .filePath(QStringLiteral("applications/%1.target.%2.desktop")
-                      .arg(QLatin1String(PUGNARO_APP_ID), slug));
+                      .arg(QLatin1String(PUGNARO_APP_ID), folderName));
 }
 
-bool Store::exists(const QString &slug) const
+std::optional<Target> Store::targetIn(const QString &folderName) const
 {
-    return QFileInfo::exists(folder(slug)) || QFileInfo::exists(desktopEntry(slug));
+    const QString path = folder(folderName);
+    const bool keyed = QFileInfo::exists(QDir(path).filePath(fromLatin1(files::kTargetKeyFile)));
+    if (!QFileInfo(path).isDir() || (!keyed && !QFileInfo::exists(desktopEntry(folderName))))
+        return std::nullopt;
+    QString name = readTargetName(path);
+    // A key file that cannot be read leaves the name the menu shows; a target without a name
+    // anywhere goes by its folder's, which is all that is known of it.
+    if (name.isEmpty())
+        name = entryName(desktopEntry(folderName), folderName);
+    return Target{folderName, name};
+}
+
+std::vector<Target> Store::targets() const
+{
+    std::vector<Target> found;
+    const QDir all(QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets")));
+    for (const QString &folderName : all.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (std::optional<Target> target = targetIn(folderName))
+            found.push_back(std::move(*target));
+    return found;
+}
+
+std::optional<Target> Store::targetNamed(const QString &name) const
+{
+    for (Target &target : targets())
+        if (sameName(target.name, name))
+            return std::move(target);
+    return std::nullopt;
+}
+
+QString Store::firstFolderName(const QString &name, QString *error)
+{
+    QString slug = slugFor(name, error);
+    if (slug.size() > kLongestFolderName) {
+        slug.truncate(kLongestFolderName - kDigestDigits - 1);
+        while (slug.endsWith(QLatin1Char('-')))
+            slug.chop(1);
+        slug += QLatin1Char('-') + nameDigest(name);
+    }
+    return slug;
+}
+
+QString Store::newFolderName(const QString &name, QString *error) const
+{
+    const QString first = firstFolderName(name, error);
+    if (first.isEmpty())
+        return {};
+    // A folder that another target or a player's leftover files hold, or a menu entry left
+    // without its folder, is never taken over.
+    const auto taken = [this](const QString &folderName) {
+        const QFileInfo info(folder(folderName));
+        return info.exists() || info.isSymLink() || QFileInfo::exists(desktopEntry(folderName));
+    };
+    if (!taken(first))
+        return first;
+    QString stem = first;
+    const QString digest = nameDigest(name);
+    if (!stem.endsWith(digest)) {
+        stem.truncate(kLongestFolderName - kDigestDigits - 1);
+        while (stem.endsWith(QLatin1Char('-')))
+            stem.chop(1);
+        stem += QLatin1Char('-') + digest;
+    }
+    QString candidate = stem;
+    for (int more = 2; taken(candidate); ++more)
+        candidate = stem + QStringLiteral("-%1").arg(more);
+    return candidate;
 }
 
 QStringList Store::madeFiles()
 {
-    QStringList made{fromLatin1(files::kIntactPicture)};
-    for (const char *band : files::kBandPictures)
-        made << fromLatin1(band);
+    QStringList made{fromLatin1(files::kTargetKeyFile), fromLatin1(files::kIntactPicture),
+                     fromLatin1(files::kSharpIntactPicture)};
+    for (std::size_t band = 0; band < files::kBandPictures.size(); ++band)
+        made << fromLatin1(files::kBandPictures[band])
+             << fromLatin1(files::kSharpBandPictures[band]);
     made << fromLatin1(files::kPunchSound) << fromLatin1(files::kHealingSound)
          << fromLatin1(kIconFile);
     return made;
 }
 
-bool Store::write(const QString &slug, const QString &name, const Pictures &pictures, bool replace,
-                  QString *error) const
+bool Store::write(const QString &folderName, const QString &name, const Pictures &pictures,
+                  const Pictures *sharp, bool replace, QString *error) const
 {
-    const QString destination = folder(slug);
-    const QString entry = desktopEntry(slug);
+    const QString destination = folder(folderName);
+    const QString entry = desktopEntry(folderName);
     const QFileInfo destinationInfo(destination);
     const QDir targets = destinationInfo.dir();
     if (!QDir().mkpath(targets.path()) || !QDir().mkpath(QFileInfo(entry).path())) {
@@ -204,7 +292,7 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
     sweepStaleStaging(targets.path(), madeFiles());
     const bool existed = destinationInfo.exists() || destinationInfo.isSymLink();
     if (existed && !replace) {
-        *error = QStringLiteral("a target named %1 exists already").arg(slug);
+        *error = QStringLiteral("a target's folder %1 exists already").arg(destination);
         return false;
     }
     if (existed && !destinationInfo.isDir()) {
@@ -234,9 +322,19 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
     bool ok = write(files::kIntactPicture, encoded(pictures.intact, "JPEG"));
     for (std::size_t band = 0; band < pictures.bands.size(); ++band)
         ok = ok && write(files::kBandPictures[band], encoded(pictures.bands[band], "JPEG"));
+    if (sharp) {
+        ok = ok && write(files::kSharpIntactPicture, encoded(sharp->intact, "JPEG"));
+        for (std::size_t band = 0; band < sharp->bands.size(); ++band)
+            ok = ok && write(files::kSharpBandPictures[band], encoded(sharp->bands[band], "JPEG"));
+    }
     ok = ok && write(kIconFile, encoded(pictures.icon, "PNG"));
     ok = ok && write(files::kPunchSound, sounds::punch());
     ok = ok && write(files::kHealingSound, sounds::healing());
+    // The name whole, as typed: the folder's name may be shortened or carry a digest.
+    if (ok && !writeTargetName(stage.path(), name.trimmed())) {
+        ok = false;
+        unwritten = files::kTargetKeyFile;
+    }
     if (!ok) {
         *error = QStringLiteral("cannot write the target's %1 in %2")
                      .arg(fromLatin1(unwritten), targets.path());
@@ -256,31 +354,37 @@ bool Store::write(const QString &slug, const QString &name, const Pictures &pict
 
 QStringList Store::list() const
 {
-    QStringList targets;
-    const QDir folder(QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets")));
-    for (const QString &slug : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        targets << QStringLiteral("%1\t%2\t%3")
-                       .arg(slug, entryName(desktopEntry(slug), slug), folder.filePath(slug));
-    return targets;
+    QStringList lines;
+    for (const Target &target : targets())
+        lines << QStringLiteral("%1\t%2\t%3")
+                     .arg(target.folderName, target.name, folder(target.folderName));
+    return lines;
 }
 
-bool Store::remove(const QString &slug, QStringList *keptFiles, QString *error) const
+bool Store::remove(const QString &folderName, QStringList *keptFiles, QString *error) const
 {
-    sweepStaleStaging(QFileInfo(folder(slug)).path(), madeFiles());
-    if (!exists(slug)) {
-        *error = QStringLiteral("there is no target named %1").arg(slug);
+    sweepStaleStaging(QFileInfo(folder(folderName)).path(), madeFiles());
+    if (!targetIn(folderName)) {
+        *error = QStringLiteral("there is no target in %1").arg(folder(folderName));
         return false;
     }
-    QDir target(folder(slug));
+    // The key file first, then the menu entry: once both are gone the folder is no target, and
+    // a removal stopped after that leaves only files that nothing lists or reuses.
+    QDir target(folder(folderName));
+    const QString key = fromLatin1(files::kTargetKeyFile);
+    if (target.exists(key) && !target.remove(key)) {
+        *error = QStringLiteral("cannot remove %1").arg(target.filePath(key));
+        return false;
+    }
+    if (QFileInfo::exists(desktopEntry(folderName)) && !QFile::remove(desktopEntry(folderName))) {
+        *error = QStringLiteral("cannot remove %1").arg(desktopEntry(folderName));
+        return false;
+    }
     for (const QString &file : madeFiles())
         if (target.exists(file) && !target.remove(file)) {
             *error = QStringLiteral("cannot remove %1").arg(target.filePath(file));
             return false;
         }
-    if (QFileInfo::exists(desktopEntry(slug)) && !QFile::remove(desktopEntry(slug))) {
-        *error = QStringLiteral("cannot remove %1").arg(desktopEntry(slug));
-        return false;
-    }
     // rmdir takes only empty folders, so nothing of the player's goes with them.
     for (const char *sub : {files::kPictureFolder, files::kSoundFolder})
         target.rmdir(fromLatin1(sub));

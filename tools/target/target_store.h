@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The targets folder the player's targets live in, each with its menu entry.
 namespace target {
@@ -23,33 +24,61 @@ QString gameProgram();
 // one.
 QString slugFor(const QString &name, QString *error);
 
-// The player's targets: $XDG_DATA_HOME/pugnaro/targets/SLUG, each with a desktop entry in
-// $XDG_DATA_HOME/applications.
+// Whether two names are the same to a player: the spaces round them and the way an accent was
+// typed (one character or two) make no difference.
+bool sameName(const QString &a, const QString &b);
+
+// A target: its folder's name in the targets folder, and the name the player gave it.
+struct Target
+{
+    QString folderName;
+    QString name;
+};
+
+// The player's targets: $XDG_DATA_HOME/pugnaro/targets/FOLDER, each with a desktop entry in
+// $XDG_DATA_HOME/applications. A folder there is a target while it holds the key file with the
+// target's name, or while its desktop entry is there (a target of an older version of the tool,
+// named in its entry); a folder without either holds only what a player left in it.
 class Store
 {
 public:
     // Null with a reason when there is no data folder to write to.
     static std::optional<Store> find(QString *error);
 
-    QString folder(const QString &slug) const;
-    QString desktopEntry(const QString &slug) const;
-    bool exists(const QString &slug) const;
+    QString folder(const QString &folderName) const;
+    QString desktopEntry(const QString &folderName) const;
+
+    // Every target, by folder name.
+    std::vector<Target> targets() const;
+    // The target of that name, or the one in that folder.
+    std::optional<Target> targetNamed(const QString &name) const;
+    std::optional<Target> targetIn(const QString &folderName) const;
+    // The folder a target of that name would have first: slugFor(name), shortened with a digest
+    // of the name when long. Empty with a reason when the name cannot make one.
+    static QString firstFolderName(const QString &name, QString *error);
+    // A folder for a new target of that name that neither a target nor a player's leftover
+    // files hold: the first one, else one with a digest of the name added. Empty with a reason
+    // when the name cannot make one.
+    QString newFolderName(const QString &name, QString *error) const;
 
     // The whole folder is made beside the destination first and swapped into place by renames,
     // so that a failure at any step leaves the old target as it was and no half-made one. With
     // replace, the files made here before are replaced and anything else in the folder stays.
     // Staging folders that killed runs left are cleared first, here and in remove().
-    bool write(const QString &slug, const QString &name, const Pictures &pictures, bool replace,
-               QString *error) const;
+    // sharp: the pictures at twice the size, where the photo had the pixels for them.
+    bool write(const QString &folderName, const QString &name, const Pictures &pictures,
+               const Pictures *sharp, bool replace, QString *error) const;
 
-    // "SLUG<TAB>NAME<TAB>FOLDER" for each target.
+    // "FOLDER NAME<TAB>NAME<TAB>FOLDER" for each target.
     QStringList list() const;
 
     // Removes the files this tool makes and the desktop entry; keptFiles lists what a player
-    // put there, which stays with its folder.
-    bool remove(const QString &slug, QStringList *keptFiles, QString *error) const;
+    // put there, which stays with its folder; that folder is no target any more, and a new
+    // target of the name gets another.
+    bool remove(const QString &folderName, QStringList *keptFiles, QString *error) const;
 
-    // The files a target folder holds, relative to it.
+    // The files a target folder holds, relative to it: the key file first, the pictures at
+    // both sizes, the sounds and the icon.
     static QStringList madeFiles();
 
 private:
