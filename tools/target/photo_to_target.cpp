@@ -25,7 +25,7 @@ std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF
     if (!pictures)
         return std::nullopt;
     // Twice the size only where the photo is not enlarged for it: an enlarged photo would look
-    // no sharper than the plain pictures, only cost twice as much to read. Memory that runs
+    // no sharper than the plain pictures and only cost four times the pixels. Memory that runs
     // out for them leaves the plain ones alone.
     std::optional<Pictures> sharp;
     if (fitted->scale * files::kSharpScale <= 1) {
