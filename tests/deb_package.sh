@@ -126,7 +126,7 @@ echo "pixels changed by the punch: $punched, left after healing: $healed"
 ! grep 'sound system cannot be loaded' "$work/game.log" || fail "no sound module"
 
 # What a window manager reads: a fixed size, and Motif decorations and functions spelt out,
-# neither with maximise (decorations 0x10, functions 0x10); the About window belongs to the game's.
+# neither with maximise (functions 0x10, decorations 0x40); the About window belongs to the game's.
 frame_says() {
     local window=$1 name=$2 hints motif
     hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -134,7 +134,7 @@ frame_says() {
         "$(grep -o 'maximum size: .*' <<<"$hints" | cut -d' ' -f3-)" ]] ||
         fail "the $name window is not of fixed size: $hints"
     read -r -a motif <<<"$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')"
-    ((motif[0] & 2 && motif[0] & 1 && !(motif[1] & 0x10) && !(motif[2] & 0x10))) ||
+    ((motif[0] & 2 && motif[0] & 1 && !(motif[1] & 0x10) && !(motif[2] & 0x40))) ||
         fail "the $name window's Motif hints allow maximising: ${motif[*]}"
 }
 frame_says "$window" game

@@ -144,10 +144,10 @@ Photo decode(const QByteArray &bytes, qint64 maxPixels)
     // Each RGBA pixel becomes, in the same place, the 32-bit opaque pixel Qt takes: a photo of
     // 48 megapixels is held once, not twice.
     for (int row = 0; row < height; ++row) {
-        uint8_t *line = pixels + qsizetype(row) * stride;
-        for (int column = 0; column < width; ++column) {
-            uint8_t *at = line + 4 * column;
-            const QRgb pixel = onBackdrop(qRgba(at[0], at[1], at[2], alpha ? at[3] : 0xff));
+        uint8_t *at = pixels + qsizetype(row) * stride;
+        for (int column = 0; column < width; ++column, at += 4) {
+            const QRgb pixel = alpha ? onBackdrop(qRgba(at[0], at[1], at[2], at[3]))
+                                     : qRgb(at[0], at[1], at[2]);
             std::memcpy(at, &pixel, sizeof pixel);
         }
     }

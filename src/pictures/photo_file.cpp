@@ -126,6 +126,8 @@ QImage decodeHeifPhoto(const QByteArray &bytes, QString *reason)
 QRgb picture::onBackdrop(QRgb pixel)
 {
     const int alpha = qAlpha(pixel);
+    if (alpha == 255)
+        return pixel;
     const auto mix = [alpha](int colour, int backdrop) {
         return (colour * alpha + backdrop * (255 - alpha) + 127) / 255;
     };

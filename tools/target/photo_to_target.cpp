@@ -116,7 +116,7 @@ std::optional<Made> makePictures(const QImage &photo, const FoundFaces &faces,
         return std::nullopt;
     made.pictures = std::move(*pictures);
     // Twice the size only where the photo is not enlarged for it: an enlarged photo would look
-    // no sharper than the plain pictures, only cost twice as much to read. Memory that runs
+    // no sharper than the plain pictures and only cost four times the pixels. Memory that runs
     // out for them leaves the plain ones alone.
     if (fitted->scale * files::kSharpScale <= 1) {
         QString sharpError;
