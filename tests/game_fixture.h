@@ -160,6 +160,17 @@ struct Game
             form.onPowerTick();
     }
 
+    // A whole punch as a player plays it: the cry picked, the meter stopped after sweepTicks and
+    // the counter after powerTicks.
+    void punch(const QString &cry, int sweepTicks, int powerTicks)
+    {
+        pickCry(cry);
+        tickSweep(sweepTicks);
+        clickOn(distance);
+        tickPower(powerTicks);
+        clickOn(power);
+    }
+
     Phase phase() const { return form.phase(); }
 
     // The controls that do not show the given phase as a player sees it, by name; empty when

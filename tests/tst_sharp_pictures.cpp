@@ -98,11 +98,7 @@ void TestSharpPictures::twins()
         QCOMPARE(shown.deviceIndependentSize().toSize(), shownSize);
     };
     check(0);
-    game.pickCry(QStringLiteral("Yaah!"));
-    game.tickSweep(7);
-    game.clickOn(game.distance);
-    game.tickPower(3);
-    game.clickOn(game.power);
+    game.punch(QStringLiteral("Yaah!"), 7, 3);
     QCOMPARE(game.phase(), Phase::Result);
     check(kBandPunched);
     game.clickOn(game.healing);

@@ -1252,11 +1252,7 @@ void TestTarget::targetPlaysInTheGame()
 
     // Started in the target's folder, as its menu entry starts the game.
     Game game([&](GameFolder &) { QVERIFY(QDir::setCurrent(folder.path())); });
-    game.pickCry(QStringLiteral("Yaah!"));
-    game.tickSweep(7);
-    game.clickOn(game.distance);
-    game.tickPower(3);
-    game.clickOn(game.power);
+    game.punch(QStringLiteral("Yaah!"), 7, 3);
     QCOMPARE(game.phase(), Phase::Result);
     QCOMPARE(closest(game.target->picture()), 3); // 4 + 7 + 3 = 14, band 3
     game.clickOn(game.healing);
