@@ -3,6 +3,7 @@
 
 #include "face_choice.h"
 #include "face_picker.h"
+#include "fitting.h"
 #include "photo_reader.h"
 #include "picture_file.h"
 #include "photo_to_target.h"
@@ -47,6 +48,16 @@ QString photoFilter()
     return QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+// The command line's reasons, which go on after the program's name, as a message box's sentence.
+QString sentence(QString reason)
+{
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    return reason;
+}
+
 // A name to start from: the photo's file name as words, "grace_hopper-1952.jpg" giving
 // "grace hopper 1952".
 QString nameFromFile(const QString &path)
@@ -68,12 +79,13 @@ std::optional<QImage> askPhoto(QString *path)
             return std::nullopt;
         QString error;
         const QImage photo = target::readPhoto(*path, &error);
-        if (!photo.isNull())
+        // One too small for the frame is refused here too, while another can still be picked.
+        if (!photo.isNull() && (error = target::whyTooSmall(photo.size())).isEmpty())
             return photo;
         // Without a reason when memory ran out after reading.
         QMessageBox::warning(nullptr, title(),
                              error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.")
-                                             : error);
+                                             : sentence(error));
         folder = QFileInfo(*path).absolutePath();
     }
 }
@@ -101,7 +113,7 @@ std::optional<QString> askName(const QString &suggested)
         QString error;
         if (!target::Store::firstFolderName(edit->text(), &error).isEmpty())
             return edit->text();
-        QMessageBox::warning(&dialog, title(), error);
+        QMessageBox::warning(&dialog, title(), sentence(error));
     }
 }
 
@@ -221,7 +233,7 @@ void offerPlay(const QString &name, const QString &folder)
 
 int failed(const QString &message)
 {
-    QMessageBox::critical(nullptr, title(), message);
+    QMessageBox::critical(nullptr, title(), sentence(message));
     return EXIT_FAILURE;
 }
 
