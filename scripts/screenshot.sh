@@ -5,6 +5,7 @@
 # writes the game window to docs/screenshot.png (or to the file given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/headless_x.sh"
 out=$(realpath -m "${1:-$root/docs/screenshot.png}")
 "$root/scripts/setup.sh" --game-only
 "$root/scripts/install-packages.sh" xvfb xdotool imagemagick
@@ -19,14 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number the server picks itself, so that it meets no other.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(<"$work/display")
+start_headless_x "$work"
 
 (cd "$root/build" && QT_QPA_PLATFORM=xcb exec ./bin/pugnaro) >"$work/game.log" 2>&1 &
 game=$!

@@ -7,6 +7,7 @@
 # already; without them that part is skipped (77), saying why.
 set -euo pipefail
 build=$(realpath "$1")
+source "$(dirname "$0")/../scripts/headless_x.sh"
 package=pugnaro
 # Another package manager at work holds the lock for a while: wait for it rather than fail.
 apt_get=(apt-get -o DPkg::Lock::Timeout=600 -y -q)
@@ -79,14 +80,8 @@ exec_line=$(key Exec)
 path=$(key Path)
 [[ -d $path ]] || fail "Path=$path is no folder"
 
-# A headless X server of our own, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(<"$work/display")
+# A headless X server of our own.
+start_headless_x "$work"
 
 # As the desktop starts it: in Path=, through the command line of Exec= (no field codes there).
 (cd "$path" && QT_QPA_PLATFORM=xcb exec $exec_line) >"$work/game.log" 2>&1 &
