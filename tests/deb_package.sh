@@ -120,8 +120,9 @@ echo "pixels changed by the punch: $punched, left after healing: $healed"
 ! grep -E 'Cannot load|does not exist|There is no' "$work/game.log" || fail "data missing in $path"
 ! grep 'sound system cannot be loaded' "$work/game.log" || fail "no sound module"
 
-# What a window manager reads: a fixed size, and Motif decorations and functions spelt out,
-# neither with maximise (functions 0x10, decorations 0x40); the About window belongs to the game's.
+# What a window manager reads: a fixed size, and Motif decorations and functions spelt out with
+# no maximise (functions 0x10, decorations 0x40), no close (functions 0x20), no system menu
+# (decorations 0x10), and neither "all but" (0x1); the About window belongs to the game's.
 frame_says() {
     local window=$1 name=$2 hints motif
     hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -129,8 +130,8 @@ frame_says() {
         "$(grep -o 'maximum size: .*' <<<"$hints" | cut -d' ' -f3-)" ]] ||
         fail "the $name window is not of fixed size: $hints"
     read -r -a motif <<<"$(xprop -id "$window" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')"
-    ((motif[0] & 2 && motif[0] & 1 && !(motif[1] & 0x10) && !(motif[2] & 0x40))) ||
-        fail "the $name window's Motif hints allow maximising: ${motif[*]}"
+    ((motif[0] & 2 && motif[0] & 1 && !(motif[1] & 0x31) && !(motif[2] & 0x51))) ||
+        fail "the $name window's Motif hints allow maximising or closing: ${motif[*]}"
 }
 frame_says "$window" game
 xdotool mousemove --window "$window" 20 10 click 1 # the About item, first in the menu bar

@@ -32,7 +32,7 @@ void TestAboutWindow::aboutBackAbout()
     QVERIFY(about->windowHandle());
     QCOMPARE(about->windowHandle()->transientParent(), game.form.windowHandle());
     QCOMPARE(about->windowTitle(), QStringLiteral("Welcome to Pugnaro 2"));
-    QVERIFY(about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!about->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!(about->windowFlags() & Qt::WindowMinMaxButtonsHint));
     QCOMPARE(about->size(), QSize(312, 300));
 

@@ -123,7 +123,7 @@ void TestMainWindow::startState()
 {
     Game game;
     QCOMPARE(game.form.windowTitle(), QStringLiteral("Pugnaro 2"));
-    QVERIFY(game.form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!game.form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!(game.form.windowFlags() & Qt::WindowMinMaxButtonsHint));
     QCOMPARE(game.surface->size(), QSize(475, 450));
     QCOMPARE(game.surface->palette().color(QPalette::Window), QColor(180, 180, 180));

@@ -10,6 +10,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace appearance {
 
 QFont uiFont()
@@ -50,17 +52,47 @@ void centre(QWidget *window)
     window->move(frame.topLeft());
 }
 
+namespace {
+
+// The X server's connection, where the game runs on one: the offscreen platform answers for X11
+// too, without a connection.
+xcb_connection_t *x11Connection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11)
+        return nullptr;
+    return x11->connection();
+}
+
+} // namespace
+
+void stateFrame(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return;
+    static const char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, sizeof kName - 1, kName), nullptr);
+    if (!atom)
+        return;
+    // Flags: functions and decorations given. Functions: move. Decorations: border and title.
+    enum : uint32_t { Functions = 1, Decorations = 2, Move = 4, Border = 2, Title = 8 };
+    const uint32_t hints[5]{Functions | Decorations, Move, Border | Title, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+                        atom->atom, atom->atom, 32, 5, hints);
+    std::free(atom);
+}
+
 void belongTo(QWidget *window, QWidget *owner)
 {
     // The native windows, made where not yet.
     window->winId();
     owner->winId();
     window->windowHandle()->setTransientParent(owner->windowHandle());
-    // Only on an X server: the offscreen platform answers for X11 too, without a connection.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection()) {
+    if (xcb_connection_t *connection = x11Connection()) {
         const auto ownerId = xcb_window_t(owner->winId());
-        xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
                             XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
     }
 }

@@ -23,12 +23,11 @@ inline constexpr char kDesignFontFamily[] = "MS Sans Serif";
 
 inline const QColor kGameBackground{180, 180, 180};
 
-// The windows' frame: a title bar with a close button, and no maximise or minimise button, as
-// befits a window of fixed size. The close button is what makes Qt spell the frame out to an X11
-// window manager (Motif decorations and functions, neither with maximise); a title bar alone
-// leaves the decorations to it, and some then offer a maximise button that does nothing.
+// The windows' frame: a title bar alone, with no system menu and no minimise, maximise or close
+// button, as befits a window of fixed size. Qt leaves such a frame to an X11 window manager,
+// which may add a maximise button that does nothing: stateFrame() spells it out.
 inline constexpr Qt::WindowFlags kWindowFrame =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 QFont uiFont();
 QFont designFont(double points);
@@ -46,5 +45,10 @@ void centre(QWidget *window);
 // (WM_TRANSIENT_FOR) only for dialogs and the like, whose window type differs too, and each show
 // clears it there for any other window: so this comes after each show.
 void belongTo(QWidget *window, QWidget *owner);
+
+// Tells an X11 window manager the frame kWindowFrame means (Motif hints): a border and a title
+// bar, and moving as the one thing the frame does. Before the window is mapped, from its show
+// event; nothing elsewhere than on an X server.
+void stateFrame(QWidget *window);
 
 } // namespace appearance

@@ -90,6 +90,7 @@ void AboutWindow::showEvent(QShowEvent *event)
 {
     // The Back button is the only control that takes the focus.
     m_backButton->setFocus();
+    appearance::stateFrame(this);
     QWidget::showEvent(event);
 }
 

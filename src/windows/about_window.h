@@ -26,7 +26,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // The window's close button puts it away as Back does.
+    // A window manager may close the window although it offers no close button: it hides.
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -419,12 +419,13 @@ void GameWindow::showEvent(QShowEvent *event)
 {
     if (!std::exchange(m_soundsOpen, true))
         openSounds();
+    appearance::stateFrame(this);
     QMainWindow::showEvent(event);
 }
 
 void GameWindow::closeEvent(QCloseEvent *event)
 {
-    // The window's close button ends the game as EXIT does.
+    // A window manager may close the window although it offers no close button.
     event->ignore();
     onExitChosen();
 }
