@@ -9,10 +9,10 @@
 
 namespace {
 
-// Index 0 is the intact target, 1 to 5 the bands.
-QColor pictureColour(int index)
+// Index 0 is the intact target, 1 to 5 the bands; each hue shifts them all round the wheel.
+QColor pictureColour(int index, int hue)
 {
-    return QColor::fromHsv(index * 60, 200, 220);
+    return QColor::fromHsv((index * 60 + hue) % 360, 200, 220);
 }
 
 QString picturePath(int index)
@@ -33,7 +33,8 @@ QByteArray progressiveJpegOfEmptyScans(int scans)
     return bytes + QByteArray::fromHex("ffd9");
 }
 
-GameFolder::GameFolder() : m_previous(QDir::currentPath())
+GameFolder::GameFolder(int hue, Enter enter)
+    : m_previous(enter == Enter::Yes ? QDir::currentPath() : QString())
 {
     QVERIFY(m_dir.isValid());
     const QDir folder(m_dir.path());
@@ -41,24 +42,31 @@ GameFolder::GameFolder() : m_previous(QDir::currentPath())
     QVERIFY(folder.mkpath(QString::fromLatin1(files::kSoundFolder)));
     for (int index = 0; index <= 5; ++index) {
         QImage picture(250, 341, QImage::Format_RGB32);
-        picture.fill(pictureColour(index));
+        picture.fill(pictureColour(index, hue));
         QVERIFY(picture.save(folder.filePath(picturePath(index)), "JPEG"));
     }
     // The sounds are the game's own, from the build folder the suite starts in.
     for (const char *sound : {files::kPunchSound, files::kHealingSound})
         QVERIFY(
             QFile::copy(QString::fromLatin1(sound), folder.filePath(QString::fromLatin1(sound))));
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    if (enter == Enter::Yes)
+        QVERIFY(QDir::setCurrent(m_dir.path()));
 }
 
 GameFolder::~GameFolder()
 {
-    QDir::setCurrent(m_previous);
+    if (!m_previous.isEmpty())
+        QDir::setCurrent(m_previous);
 }
 
 void GameFolder::write(const QString &relativePath, const QByteArray &bytes)
 {
-    QFile file(QDir(m_dir.path()).filePath(relativePath));
+    writeFile(QDir(m_dir.path()).filePath(relativePath), bytes);
+}
+
+void GameFolder::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
@@ -68,13 +76,13 @@ void GameFolder::remove(const QString &relativePath)
     QVERIFY(QFile::remove(QDir(m_dir.path()).filePath(relativePath)));
 }
 
-int GameFolder::bandShown(const QImage &picture)
+int GameFolder::bandShown(const QImage &picture, int hue)
 {
     if (picture.isNull())
         return -1;
     const QColor shown = picture.pixelColor(picture.width() / 2, picture.height() / 2);
     for (int index = 0; index <= 5; ++index) {
-        const QColor expected = pictureColour(index);
+        const QColor expected = pictureColour(index, hue);
         const int distance = std::abs(shown.red() - expected.red()) +
                              std::abs(shown.green() - expected.green()) +
                              std::abs(shown.blue() - expected.blue());
@@ -94,7 +102,10 @@ LoggedSound::LoggedSound(QStringList &log, const QString &file)
 SoundFactory Game::soundFactory(Sounds kind)
 {
     if (kind == Sounds::Logged)
-        return [this](const QString &file) { return std::make_unique<LoggedSound>(sounds, file); };
+        return [this](const QString &file) {
+            soundFiles << QDir::current().absoluteFilePath(file);
+            return std::make_unique<LoggedSound>(sounds, file);
+        };
     return [this](const QString &file) {
         auto player = std::make_unique<SoundPlayer>(soundThread, file);
         QObject::connect(player.get(), &SoundPlayer::silenced, [this, file](const QString &why) {

@@ -22,26 +22,35 @@
 #include <functional>
 #include <memory>
 
-// A working folder laid out like the game's, made the current folder for the fixture's life.
-// Its pictures are flat colours, one per picture, so a test can tell which one is shown.
+// A working folder laid out like the game's, made the current folder for the fixture's life
+// unless told otherwise. Its pictures are flat colours, one per picture, so a test can tell which
+// one is shown; a folder of another hue tells one target from another.
 class GameFolder
 {
 public:
-    GameFolder();
+    enum class Enter
+    {
+        Yes, // the current folder until the fixture ends
+        No   // a target to switch to
+    };
+    explicit GameFolder(int hue = 0, Enter enter = Enter::Yes);
     ~GameFolder();
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;
 
     void write(const QString &relativePath, const QByteArray &bytes);
+    // Writes bytes to the file at path, wherever it is.
+    static void writeFile(const QString &path, const QByteArray &bytes);
     void remove(const QString &relativePath);
     QString path() const { return m_dir.path(); }
 
-    // The band whose picture this is, 0 for the intact target, -1 for none of them.
-    static int bandShown(const QImage &picture);
+    // The band whose picture this is in a folder of the given hue, 0 for the intact target, -1 for
+    // none of them.
+    static int bandShown(const QImage &picture, int hue = 0);
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous;
+    QString m_previous; // empty for a folder never entered
 };
 
 // A few kilobytes of progressive JPEG that declare 5600 x 5600 grey pixels in the given number of
@@ -83,8 +92,9 @@ struct Game
 {
     GameFolder folder;
     QStringList sounds;
-    int silenced = 0;    // sound players that gave up on their file
-    QStringList silences; // why each gave up, as "FILE: REASON"
+    QStringList soundFiles; // each sound's file as the working folder resolves it when made
+    int silenced = 0;       // sound players that gave up on their file
+    QStringList silences;   // why each gave up, as "FILE: REASON"
     SoundThread soundThread;
     bool folderPrepared; // before the window below is made
     GameWindow form;
@@ -106,6 +116,7 @@ struct Game
     QTimer *sweepUp = part<QTimer>(gameNames::kSweepUpTimer);
     QTimer *sweepDown = part<QTimer>(gameNames::kSweepDownTimer);
     QStringList failures;
+    QStringList warnings;
 
     // prepare may spoil the folder before the game starts: before the window reads its target
     // picture and opens its sounds.
@@ -114,6 +125,7 @@ struct Game
         : folderPrepared(prepareFolder(folder, prepare)), form(soundFactory(kind))
     {
         form.setFailureHandler([this](const QString &message) { failures << message; });
+        form.setWarningHandler([this](const QString &message) { warnings << message; });
         // Each click's result is checked at once, on a machine that may be busy.
         form.setPictureWait(std::chrono::minutes(1));
         form.show();

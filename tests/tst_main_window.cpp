@@ -1,25 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "application.h"
+#include "first_frame.h"
 #include "game_files.h"
 #include "game_fixture.h"
 #include "main_window.h"
 #include "meter.h"
 #include "picture_box.h"
-#include "application.h"
-#include "first_frame.h"
 #include "surface.h"
+#include "target_key.h"
+#include "target_list.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +70,13 @@ private slots:
     void unreadablePictureEndsTheProgram();
     void exitEndsTheProgram_data();
     void exitEndsTheProgram();
+    void captionNamesTheTarget_data();
+    void captionNamesTheTarget();
+    void switchedTargetPlaysAWholeBout();
+    void switchKeepsTheTargetItHad_data();
+    void switchKeepsTheTargetItHad();
+    void targetMenuListsEveryTarget_data();
+    void targetMenuListsEveryTarget();
     void soundsOpenOnceTheWindowIsUp();
     void workWaitsForTheFirstFrame();
 };
@@ -730,6 +744,255 @@ void TestMainWindow::exitEndsTheProgram()
     });
     // The application's own loop, as in the game: EXIT ends it with status 0.
     QCOMPARE(QApplication::exec(), 0);
+}
+
+namespace {
+
+// The hue of a second target's pictures, none of the first's.
+constexpr int kOtherHue = 30;
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// Plays the bout on to the given phase from aiming.
+void playTo(Game &game, Phase phase)
+{
+    if (phase == Phase::Aiming)
+        return;
+    game.clickOn(game.distance);
+    game.tickPower(1);
+    if (phase == Phase::Result)
+        game.clickOn(game.power);
+    QCOMPARE(game.phase(), phase);
+}
+
+} // namespace
+
+void TestMainWindow::captionNamesTheTarget_data()
+{
+    QTest::addColumn<QByteArray>("keyFile"); // empty: none
+    QTest::addColumn<QString>("caption");    // empty: the name's middle elided
+    QTest::addColumn<QString>("name");       // as the screen reader hears it
+
+    QTest::newRow("the game's own data says PUNCH HIM!") << QByteArray() << "PUNCH HIM!"
+                                                         << "The singer";
+    QTest::newRow("a target's name, upper-cased")
+        << QByteArray("[Target]\nName=Grace O'Malley\n") << "PUNCH GRACE O'MALLEY!"
+        << "Grace O'Malley";
+    QTest::newRow("a long name is elided within the picture")
+        << QByteArray("[Target]\nName=Bartholomew Maximilian Fitzgerald-Wolfenstein\n") << ""
+        << "Bartholomew Maximilian Fitzgerald-Wolfenstein";
+    QTest::newRow("a key file with rubbish says PUNCH HIM!")
+        << QByteArray("\x01\x7f[Target\nName=\x02\x03\n\xff\xfe") << "PUNCH HIM!"
+        << "The singer";
+}
+
+void TestMainWindow::captionNamesTheTarget()
+{
+    QFETCH(QByteArray, keyFile);
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+
+    Game game([&keyFile](GameFolder &folder) {
+        if (!keyFile.isEmpty())
+            folder.write(QString::fromLatin1(files::kTargetKeyFile), keyFile);
+    });
+    const QLabel *label = game.part<QLabel>("Label8");
+    const QRect picture = game.target->geometry();
+    const QRect own = twipsToPixels({1560, 120, 1215, 255});
+    QCOMPARE(label->font(), game.part<QLabel>("Label6")->font()); // the labels' own font
+    QCOMPARE(label->y(), own.y());
+    QCOMPARE(label->height(), own.height());
+    if (caption.isEmpty()) {
+        QVERIFY2(label->text().startsWith(u"PUNCH BARTH") && label->text().endsWith(u"STEIN!") &&
+                     label->text().contains(u'…'),
+                 qPrintable(label->text()));
+    } else {
+        QCOMPARE(label->text(), caption);
+    }
+    QVERIFY(label->width() <= picture.width());
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+    if (label->width() > own.width()) // widened, then centred over the picture
+        QVERIFY(std::abs(label->geometry().center().x() - picture.center().x()) <= 1);
+    else
+        QCOMPARE(label->geometry(), own);
+    QCOMPARE(game.target->accessibleName(), name + QStringLiteral(", unharmed"));
+    QVERIFY(game.target->accessibleDescription().contains(name + QStringLiteral(", unharmed")));
+    QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
+}
+
+void TestMainWindow::switchedTargetPlaysAWholeBout()
+{
+    Game game;
+    GameFolder other(kOtherHue, GameFolder::Enter::No);
+    QVERIFY(writeTargetName(other.path(), QStringLiteral("Grace")));
+    game.sounds.clear();
+    game.soundFiles.clear();
+
+    QVERIFY(game.form.switchTarget(other.path()));
+    QCOMPARE(canonical(QDir::currentPath()), canonical(other.path()));
+    QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0); // at once
+    QCOMPARE(game.form.caption(), QStringLiteral("PUNCH GRACE!"));
+    QCOMPARE(game.target->accessibleName(), QStringLiteral("Grace, unharmed"));
+    const QDir there(other.path());
+    QCOMPARE(game.soundFiles,
+             (QStringList{there.absoluteFilePath(QString::fromLatin1(files::kPunchSound)),
+                          there.absoluteFilePath(QString::fromLatin1(files::kHealingSound))}));
+
+    game.punch(QStringLiteral("Yaah!"), 7, 3);
+    QCOMPARE(game.phase(), Phase::Result);
+    QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 3);
+    QVERIFY(game.target->accessibleName().startsWith(u"Grace after the punch: pain band 3"));
+    game.clickOn(game.healing);
+    QCOMPARE(game.phase(), Phase::Aiming);
+    QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0);
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
+                                       "healing rewind", "healing play"}));
+    QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
+}
+
+void TestMainWindow::switchKeepsTheTargetItHad_data()
+{
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<bool>("spoiled"); // the other target's portrait gone before the switch
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("refused while the power counter runs") << Phase::Power << false << 0;
+    QTest::newRow("refused while the result shows") << Phase::Result << false << 0;
+    QTest::newRow("a target gone bad warns and the game stays") << Phase::Aiming << true << 1;
+}
+
+void TestMainWindow::switchKeepsTheTargetItHad()
+{
+    QFETCH(Phase, phase);
+    QFETCH(bool, spoiled);
+    QFETCH(int, warnings);
+
+    Game game;
+    GameFolder other(kOtherHue, GameFolder::Enter::No);
+    QVERIFY(writeTargetName(other.path(), QStringLiteral("Grace")));
+    if (spoiled)
+        other.remove(QString::fromLatin1(files::kIntactPicture));
+    playTo(game, phase);
+    const int band = game.bandShown();
+    const QStringList sounds = game.sounds;
+
+    QVERIFY(!game.form.switchTarget(other.path()));
+    QCOMPARE(canonical(QDir::currentPath()), canonical(game.folder.path()));
+    QCOMPARE(game.bandShown(), band);
+    QCOMPARE(game.form.caption(), QStringLiteral("PUNCH HIM!"));
+    QCOMPARE(game.sounds, sounds);
+    QCOMPARE(game.warnings.size(), warnings);
+    if (warnings)
+        QVERIFY2(game.warnings.first().startsWith(u"Cannot load the picture \""),
+                 qPrintable(game.warnings.first()));
+    QVERIFY(game.failures.isEmpty());
+
+    // The menu says why it offers no switch, and offers none.
+    QMenu menu;
+    game.form.fillTargetMenu(&menu);
+    const QList<QAction *> entries = menu.actions();
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.first()->text().startsWith(u"Targets can be switched only while aiming"),
+             phase != Phase::Aiming);
+    if (phase != Phase::Aiming) {
+        for (const QAction *entry : entries)
+            QVERIFY2(!entry->isEnabled() || entry->isSeparator() ||
+                         entry->text() == u"New target from a photo…",
+                     qPrintable(entry->text()));
+    }
+}
+
+namespace {
+
+// The target menu as a player reads it: "[x] " before the checked target, "[ ] " before the
+// others, " (off)" after a disabled entry, "--" for a separator.
+QStringList targetMenu(GameWindow &form)
+{
+    QMenu menu;
+    form.fillTargetMenu(&menu);
+    QStringList entries;
+    for (const QAction *entry : menu.actions()) {
+        if (entry->isSeparator()) {
+            entries << QStringLiteral("--");
+            continue;
+        }
+        QString text = entry->isCheckable()
+                           ? QString::fromLatin1(entry->isChecked() ? "[x] " : "[ ] ")
+                           : QString();
+        text += entry->text();
+        if (!entry->isEnabled())
+            text += QStringLiteral(" (off)");
+        entries << text;
+    }
+    return entries;
+}
+
+} // namespace
+
+void TestMainWindow::targetMenuListsEveryTarget_data()
+{
+    QTest::addColumn<QStringList>("targetNames"); // each a folder of that name, lower-cased
+    QTest::addColumn<QStringList>("entriesOnly"); // menu entries with no folder
+    QTest::addColumn<QString>("shown");           // the folder switched to first; empty: none
+    QTest::addColumn<QStringList>("menu");
+
+    QTest::newRow("no targets: the game's own singer and a new one")
+        << QStringList() << QStringList() << QString()
+        << QStringList{"[x] The game's own singer", "--", "New target from a photo…"};
+    QTest::newRow("two targets by name, the shown one checked")
+        << QStringList{"Zoe", "Anna"} << QStringList() << "zoe"
+        << QStringList{"[ ] The game's own singer", "[ ] Anna", "[x] Zoe", "--",
+                       "New target from a photo…"};
+    QTest::newRow("a target with a missing folder is listed off, with why")
+        << QStringList() << QStringList{"gone"} << QString()
+        << QStringList{"[x] The game's own singer", "[ ] Gone (its folder is missing) (off)", "--",
+                       "New target from a photo…"};
+}
+
+void TestMainWindow::targetMenuListsEveryTarget()
+{
+    QFETCH(QStringList, targetNames);
+    QFETCH(QStringList, entriesOnly);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, menu);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&previousHome] {
+        if (previousHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previousHome);
+    });
+
+    Game game;
+    const QDir targetsFolder(targets::targetsFolder(home.path()));
+    for (const QString &name : targetNames) {
+        const QString folder = targetsFolder.filePath(name.toLower());
+        QVERIFY(QDir(folder).mkpath(QString::fromLatin1(files::kPictureFolder)));
+        QVERIFY(writeTargetName(folder, name));
+        QVERIFY(QFile::copy(game.folder.path() + u'/' + QString::fromLatin1(files::kIntactPicture),
+                            QDir(folder).filePath(QString::fromLatin1(files::kIntactPicture))));
+    }
+    for (const QString &folderName : entriesOnly) {
+        const QString entry =
+            targets::desktopEntry(home.path(), QStringLiteral(PUGNARO_APP_ID), folderName);
+        QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+        const QString name = folderName.left(1).toUpper() + folderName.mid(1);
+        GameFolder::writeFile(
+            entry, (QStringLiteral("[Desktop Entry]\nType=Application\nName=Punch ") + name + u'\n')
+                       .toUtf8());
+    }
+    if (!shown.isEmpty())
+        QVERIFY(game.form.switchTarget(targetsFolder.filePath(shown)));
+
+    QCOMPARE(targetMenu(game.form), menu);
+    QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
 }
 
 void TestMainWindow::soundsOpenOnceTheWindowIsUp()

@@ -46,4 +46,15 @@ bool enterDataFolder(const QString &programFolder)
     return false;
 }
 
+QString ownDataFolder(const QString &programFolder)
+{
+    for (const char *relative : kDataBesideProgram) {
+        const QString folder =
+            QDir::cleanPath(QDir(programFolder).absoluteFilePath(QString::fromLatin1(relative)));
+        if (QDir(folder).exists(QString::fromLatin1(files::kPictureFolder)))
+            return folder;
+    }
+    return {};
+}
+
 } // namespace startup

@@ -12,4 +12,7 @@ namespace startup {
 // false.
 bool enterDataFolder(const QString &programFolder);
 
+// The game's own data folder beside the program, whatever the working folder; empty without one.
+QString ownDataFolder(const QString &programFolder);
+
 } // namespace startup

@@ -33,6 +33,7 @@ int playGame()
     GameWindow window([&soundThread](const QString &file) {
         return std::make_unique<SoundPlayer>(soundThread, file);
     });
+    window.setOwnDataFolder(ownDataFolder(QCoreApplication::applicationDirPath()));
     window.adjustSize();
     appearance::centre(&window);
     afterFirstFrame(&window, [&soundThread, &window] {

@@ -17,3 +17,9 @@ void endWithError(const QString &message)
     // on main()'s stack, and static destructors must not run under them.
     std::_Exit(EXIT_FAILURE);
 }
+
+void warnOnly(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    QMessageBox::warning(nullptr, QString::fromLatin1(appearance::kGameTitle), message);
+}

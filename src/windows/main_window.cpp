@@ -13,18 +13,26 @@
 #include "scribble_validator.h"
 #include "sharp_picture.h"
 #include "surface.h"
+#include "target_key.h"
+#include "target_list.h"
 #include "twips.h"
 #include "wrapping_button.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -43,9 +51,12 @@ constexpr twips::Box kTargetPicture{360, 480, 3735, 5175};
 constexpr twips::Box kMeter{5280, 840, 255, 3855};
 constexpr twips::Box kPowerLabel{5280, 5280, 1215, 375};
 
+// The caption over the target, for the game's own singer; a player's target widens it, centred
+// over the picture.
+constexpr twips::Caption kCaption{"Label8", "PUNCH HIM!", {1560, 120, 1215, 255}};
+
 // The labels that never change.
-constexpr std::array<twips::Caption, 7> kFixedLabels{{
-    {"Label8", "PUNCH HIM!", {1560, 120, 1215, 255}},
+constexpr std::array<twips::Caption, 6> kFixedLabels{{
     {"Label6", "War Cry", {1440, 5880, 735, 255}},
     {"Label5", "40 Mt.", {6120, 4560, 495, 255}},
     {"Label4", "30 Mt.", {6120, 3600, 495, 255}},
@@ -89,14 +100,31 @@ QString bandPicture(int band, bool sharp = false)
                                                   : QString();
 }
 
-// What a screen reader says of the target: which of its pictures shows, 0 for the intact one.
-QString targetName(int band)
+// What a screen reader says of the target: whom it shows, and which of its pictures, 0 for the
+// intact one. name is empty for the game's own singer.
+QString targetName(const QString &name, int band)
 {
+    const QString who = name.isEmpty() ? GameWindow::tr("The singer") : name;
     if (band == 0)
-        return GameWindow::tr("The singer, unharmed");
-    return GameWindow::tr("The singer after the punch: pain band %1 of %2")
+        return GameWindow::tr("%1, unharmed").arg(who);
+    return GameWindow::tr("%1 after the punch: pain band %2 of %3")
+        .arg(who)
         .arg(band)
         .arg(files::kBandPictures.size());
+}
+
+// Whether two paths name the same existing folder.
+bool sameFolder(const QString &one, const QString &other)
+{
+    const QString canonical = QFileInfo(one).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
+// pugnaro-target, which lies beside the game, built or installed.
+QString targetToolProgram()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QString::fromLatin1(PUGNARO_TARGET_PROGRAM));
 }
 
 // What a screen reader says the game waits for, as the bout moves from phase to phase.
@@ -136,10 +164,13 @@ QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
 } // namespace
 
 GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
-    : QMainWindow(parent, appearance::kWindowFrame),
+    : QMainWindow(parent, appearance::kWindowFrame), m_makeSound(makeSound),
       m_punchSound(makeSound(QString::fromLatin1(files::kPunchSound))),
       m_healingSound(makeSound(QString::fromLatin1(files::kHealingSound)))
 {
+    // Only a folder the game's own kind of target lies in offers its singer back by default.
+    if (readTargetName(QDir::currentPath()).isEmpty())
+        m_ownFolder = QDir::currentPath();
     setObjectName(QString::fromLatin1(gameNames::kWindow));
     setWindowTitle(QString::fromLatin1(appearance::kGameTitle));
     setFont(appearance::uiFont());
@@ -176,6 +207,7 @@ void GameWindow::buildControls()
         m_surface->addLine(tick.pixels(), palette.color(QPalette::WindowText));
 
     // Labels first, so that every windowed control lies above them.
+    m_caption = newLabel(layout::kCaption, m_surface);
     for (const twips::Caption &caption : layout::kFixedLabels)
         newLabel(caption, m_surface);
     m_powerLabel =
@@ -255,8 +287,10 @@ void GameWindow::describeControls()
         tr("Counts from %1 to %2. Click it when it shows the number you want.")
             .arg(bout::nextPower(bout::kPowerMax))
             .arg(bout::kPowerMax));
-    m_targetPicture->setAccessibleName(targetName(0));
-    m_targetPicture->setAccessibleDescription(tr("The singer you punch."));
+    m_targetPicture->setToolTip(
+        tr("Right-click here, or press the Menu key, to punch someone else or to make a new "
+           "target from a photo."));
+    showTargetName();
     m_healingPicture->setAccessibleName(tr("It's Healing Time!"));
     m_healingPicture->setAccessibleDescription(tr("Patches him up for the next bout."));
     m_surface->setAccessibleDescription(phaseDescription(m_phase));
@@ -270,6 +304,15 @@ void GameWindow::connectHandlers()
     connect(m_distanceButton, &QPushButton::clicked, this, &GameWindow::onDistanceClicked);
     connect(m_powerButton, &QPushButton::clicked, this, &GameWindow::onPowerClicked);
     connect(m_healingPicture, &PictureBox::clicked, this, &GameWindow::onHealingClicked);
+    // The target menu opens on the picture with the mouse, and from anywhere in the window with
+    // the keys that open a context menu.
+    m_targetPicture->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_targetPicture, &QWidget::customContextMenuRequested, this,
+            &GameWindow::onTargetMenuRequested);
+    auto *menuKeys = new QAction(this);
+    menuKeys->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    addAction(menuKeys);
+    connect(menuKeys, &QAction::triggered, this, &GameWindow::onTargetMenuRequested);
     connect(m_pictureLoader, &PictureLoader::ready, this, &GameWindow::onPictureReady);
     connect(m_powerTimer, &QTimer::timeout, this, &GameWindow::onPowerTick);
     connect(m_sweepUpTimer, &QTimer::timeout, this, &GameWindow::onSweepUpTick);
@@ -395,6 +438,9 @@ void GameWindow::setPhase(Phase phase)
     m_phase = phase;
     m_surface->setAccessibleDescription(phaseDescription(phase));
     emit phaseChanged(phase);
+    // A target made while a bout went on takes over as soon as the player aims again.
+    if (phase == Phase::Aiming && !m_pendingFolder.isEmpty())
+        switchTarget(std::exchange(m_pendingFolder, QString()));
 }
 
 void GameWindow::onAboutChosen()
@@ -443,7 +489,7 @@ void GameWindow::onPictureReady(const QString &path, const QImage &picture, cons
     }
     m_targetPicture->setPicture(picture);
     const bool punched = m_phase == Phase::Punching;
-    m_targetPicture->setAccessibleName(targetName(punched ? bout::painBand(m_values.pain) : 0));
+    describeTarget(punched ? bout::painBand(m_values.pain) : 0);
     if (punched)
         showResult();
     else
@@ -463,4 +509,151 @@ void GameWindow::warmUp()
     painter.end();
     QString unused; // as a punch reads one
     readPicture(QString::fromLatin1(files::kBuiltInPortrait), m_targetPicture->size(), &unused);
+}
+
+QString GameWindow::caption() const
+{
+    return m_caption->text();
+}
+
+void GameWindow::showTargetName()
+{
+    m_targetName = readTargetName(QDir::currentPath());
+    const QRect place = layout::kCaption.box.pixels();
+    if (m_targetName.isEmpty()) {
+        m_caption->setWordWrap(true);
+        m_caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_caption->setGeometry(place);
+        m_caption->setText(QString::fromUtf8(layout::kCaption.text));
+    } else {
+        // As wide as the name needs, at most the picture's width, with the name's middle elided
+        // when even that is too narrow.
+        const QRect picture = m_targetPicture->geometry();
+        const QFontMetrics metrics(m_caption->font());
+        const QString frame = tr("PUNCH %1!");
+        const int room = picture.width() - metrics.horizontalAdvance(frame.arg(QString())) - 2;
+        const QString text =
+            frame.arg(metrics.elidedText(m_targetName.toUpper(), Qt::ElideMiddle, room));
+        const int width =
+            std::clamp(metrics.horizontalAdvance(text) + 2, place.width(), picture.width());
+        m_caption->setWordWrap(false);
+        m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_caption->setGeometry(picture.x() + (picture.width() - width) / 2, place.y(), width,
+                               place.height());
+        m_caption->setText(text);
+    }
+    describeTarget(0);
+}
+
+void GameWindow::describeTarget(int band)
+{
+    const QString shown = targetName(m_targetName, band);
+    m_targetPicture->setAccessibleName(shown);
+    m_targetPicture->setAccessibleDescription(
+        tr("The target you punch: %1. Its menu, on a right click or the Menu key, switches to "
+           "another target.")
+            .arg(shown));
+}
+
+void GameWindow::fillTargetMenu(QMenu *menu)
+{
+    const bool aiming = m_phase == Phase::Aiming;
+    if (!aiming) {
+        menu->addAction(tr("Targets can be switched only while aiming, before the big button is "
+                           "clicked."))
+            ->setEnabled(false);
+        menu->addSeparator();
+    }
+    auto *group = new QActionGroup(menu);
+    const auto addTarget = [&](const QString &name, const QString &folder, const QString &problem) {
+        QAction *entry =
+            menu->addAction(problem.isEmpty() ? name : tr("%1 (%2)").arg(name, problem));
+        entry->setCheckable(true);
+        entry->setChecked(sameFolder(folder, QDir::currentPath()));
+        entry->setEnabled(aiming && problem.isEmpty());
+        group->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, folder] { switchTarget(folder); });
+    };
+    if (!m_ownFolder.isEmpty())
+        addTarget(tr("The game's own singer"), m_ownFolder, QString());
+    for (const targets::Target &target :
+         targets::listTargets(targets::dataHome(), QString::fromLatin1(PUGNARO_APP_ID)))
+        addTarget(target.name.isEmpty() ? target.folderName : target.name, target.folder,
+                  target.problem);
+    menu->addSeparator();
+    QAction *make = menu->addAction(tr("New target from a photo…"));
+    // One set of its dialogs at a time.
+    make->setEnabled(!m_targetTool);
+    connect(make, &QAction::triggered, this, &GameWindow::onNewTargetChosen);
+}
+
+void GameWindow::onTargetMenuRequested()
+{
+    QMenu menu(this);
+    fillTargetMenu(&menu);
+    menu.exec(m_targetPicture->mapToGlobal(m_targetPicture->rect().center()));
+}
+
+bool GameWindow::switchTarget(const QString &folder)
+{
+    if (m_phase != Phase::Aiming)
+        return false;
+    // The new target's portrait is read before anything changes, so that a folder gone bad
+    // leaves the game on the target it had.
+    const QDir target(folder);
+    const QString intact = target.filePath(QString::fromLatin1(files::kIntactPicture));
+    QString reason;
+    const QImage picture =
+        readSharpPicture(intact, target.filePath(QString::fromLatin1(files::kSharpIntactPicture)),
+                         m_targetPicture->size(), m_targetPicture->devicePixelRatioF(), &reason);
+    if (picture.isNull()) {
+        m_warn(tr("Cannot load the picture \"%1\": %2.").arg(intact, reason));
+        return false;
+    }
+    if (!QDir::setCurrent(folder)) {
+        m_warn(tr("Cannot open the folder \"%1\".").arg(folder));
+        return false;
+    }
+    // From here on, as if the game had started in that folder.
+    m_punchSound = m_makeSound(QString::fromLatin1(files::kPunchSound));
+    m_healingSound = m_makeSound(QString::fromLatin1(files::kHealingSound));
+    if (m_soundsOpen)
+        openSounds();
+    m_targetPicture->setPicture(picture);
+    showTargetName();
+    return true;
+}
+
+void GameWindow::onNewTargetChosen()
+{
+    if (m_targetTool)
+        return;
+    m_targetTool = new QProcess(this);
+    // The tool's complaints go where the game's go; its one line of output names the new target.
+    m_targetTool->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_targetTool, &QProcess::finished, this, &GameWindow::onTargetToolFinished);
+    connect(m_targetTool, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        m_warn(
+            tr("Cannot start \"%1\": %2.").arg(targetToolProgram(), m_targetTool->errorString()));
+        m_targetTool->deleteLater();
+        m_targetTool = nullptr;
+    });
+    // The game goes on while the dialogs are open.
+    m_targetTool->start(targetToolProgram(), {QStringLiteral("--for-game")});
+}
+
+void GameWindow::onTargetToolFinished()
+{
+    QProcess *tool = std::exchange(m_targetTool, nullptr);
+    tool->deleteLater();
+    const QString folder =
+        QString::fromLocal8Bit(tool->readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    if (tool->exitStatus() != QProcess::NormalExit || tool->exitCode() != 0 || folder.isEmpty())
+        return; // cancelled, or the tool said why itself
+    if (m_phase == Phase::Aiming)
+        switchTarget(folder);
+    else
+        m_pendingFolder = folder;
 }

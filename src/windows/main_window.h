@@ -17,6 +17,8 @@ class PictureLoader;
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QProcess;
 class QPushButton;
 class QTimer;
 class Surface;
@@ -82,6 +84,21 @@ public:
     void setFailureHandler(FailureHandler handler) { m_fail = std::move(handler); }
     // Tests that check each click's result at once wait for every picture, however slow.
     void setPictureWait(std::chrono::milliseconds wait);
+    // What happens when a target cannot be switched to: the game goes on with the one it has.
+    // Tests replace the default, a message box.
+    void setWarningHandler(FailureHandler handler) { m_warn = std::move(handler); }
+    // The folder of the game's own singer, offered in the target menu; by default the working
+    // folder the window started in, when that is not a player's target.
+    void setOwnDataFolder(const QString &folder) { m_ownFolder = folder; }
+
+    // The target menu as it stands now: the game's own singer, the player's targets and the
+    // entry that makes a new one. Reads the targets folder, and only here.
+    void fillTargetMenu(QMenu *menu);
+    // Makes folder's target the one punched, as if the game had started there: only while
+    // aiming. False, with the target unchanged, when it is refused or cannot be read.
+    bool switchTarget(const QString &folder);
+    // The caption over the target picture: "PUNCH HIM!" or the target's name.
+    QString caption() const;
 
 signals:
     void phaseChanged(GameWindow::Phase phase);
@@ -96,6 +113,8 @@ public slots:
     void onPowerClicked();
     void onHealingClicked();
     void onAboutChosen();
+    void onTargetMenuRequested();
+    void onNewTargetChosen();
     void onExitChosen();
 
 protected:
@@ -117,10 +136,20 @@ private:
     void buildMenu();
     void describeControls();
     void connectHandlers();
+    // Shows the caption and the picture's description for the target in the working folder.
+    void showTargetName();
+    void describeTarget(int band);
+    void onTargetToolFinished();
 
     Phase m_phase = Phase::Aiming;
     bout::Values m_values;
     FailureHandler m_fail = endWithError;
+    FailureHandler m_warn = warnOnly;
+    SoundFactory m_makeSound;
+    QString m_ownFolder;
+    QString m_targetName;             // empty for the game's own kind of target
+    QString m_pendingFolder;          // a new target, switched to when the bout is back to aiming
+    QProcess *m_targetTool = nullptr; // pugnaro-target's dialogs, while they are open
     bool m_soundsOpen = false;
     PictureLoader *m_pictureLoader = nullptr;
 
@@ -134,6 +163,7 @@ private:
     PictureBox *m_targetPicture = nullptr;
     Meter *m_meter = nullptr;
     QLabel *m_powerLabel = nullptr;
+    QLabel *m_caption = nullptr;
     QTimer *m_powerTimer = nullptr;
     QTimer *m_sweepUpTimer = nullptr;
     QTimer *m_sweepDownTimer = nullptr;
