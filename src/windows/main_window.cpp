@@ -168,9 +168,6 @@ GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
       m_punchSound(makeSound(QString::fromLatin1(files::kPunchSound))),
       m_healingSound(makeSound(QString::fromLatin1(files::kHealingSound)))
 {
-    // Only a folder the game's own kind of target lies in offers its singer back by default.
-    if (readTargetName(QDir::currentPath()).isEmpty())
-        m_ownFolder = QDir::currentPath();
     setObjectName(QString::fromLatin1(gameNames::kWindow));
     setWindowTitle(QString::fromLatin1(appearance::kGameTitle));
     setFont(appearance::uiFont());
@@ -178,6 +175,9 @@ GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
     buildControls();
     describeControls();
     connectHandlers();
+    // Only a folder of the game's own kind offers its singer back by default.
+    if (m_targetName.isEmpty())
+        m_ownFolder = QDir::currentPath();
     // The layout is fixed, and so is the window around it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
