@@ -312,7 +312,8 @@ void GameWindow::connectHandlers()
     auto *menuKeys = new QAction(this);
     menuKeys->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
     addAction(menuKeys);
-    connect(menuKeys, &QAction::triggered, this, &GameWindow::onTargetMenuRequested);
+    connect(menuKeys, &QAction::triggered, this,
+            [this] { onTargetMenuRequested(m_targetPicture->rect().center()); });
     connect(m_pictureLoader, &PictureLoader::ready, this, &GameWindow::onPictureReady);
     connect(m_powerTimer, &QTimer::timeout, this, &GameWindow::onPowerTick);
     connect(m_sweepUpTimer, &QTimer::timeout, this, &GameWindow::onSweepUpTick);
@@ -587,11 +588,11 @@ void GameWindow::fillTargetMenu(QMenu *menu)
     connect(make, &QAction::triggered, this, &GameWindow::onNewTargetChosen);
 }
 
-void GameWindow::onTargetMenuRequested()
+void GameWindow::onTargetMenuRequested(const QPoint &onPicture)
 {
     QMenu menu(this);
     fillTargetMenu(&menu);
-    menu.exec(m_targetPicture->mapToGlobal(m_targetPicture->rect().center()));
+    menu.exec(m_targetPicture->mapToGlobal(onPicture));
 }
 
 bool GameWindow::switchTarget(const QString &folder)

@@ -113,7 +113,8 @@ public slots:
     void onPowerClicked();
     void onHealingClicked();
     void onAboutChosen();
-    void onTargetMenuRequested();
+    // Opens the target menu at a point of the target picture.
+    void onTargetMenuRequested(const QPoint &onPicture);
     void onNewTargetChosen();
     void onExitChosen();
 
