@@ -754,6 +754,14 @@ void TestTarget::badInput_data()
     QTest::newRow("--remove with --replace")
         << QStringList{remove, QStringLiteral("Taken"), QStringLiteral("--replace")}
         << "--remove cannot go with --replace" << false;
+    const QString forGame = QStringLiteral("--for-game");
+    QTest::newRow("--for-game with a photo")
+        << QStringList{forGame, photo} << "--for-game cannot go with a photo" << false;
+    QTest::newRow("--for-game with --name")
+        << QStringList{forGame, QStringLiteral("--name"), QStringLiteral("A")}
+        << "--for-game cannot go with --name" << false;
+    QTest::newRow("--for-game with --list")
+        << QStringList{list, forGame} << "--list cannot go with --for-game" << false;
     QTest::newRow("--remove of a name no target has")
         << QStringList{remove, QStringLiteral("Nobody")} << "there is no target named \"Nobody\""
         << false;
