@@ -63,6 +63,9 @@ if [[ -x $build/bin/pugnaro-target ]]; then
     # The built game, in full: the build's bin/ is on no PATH.
     [[ $(key Exec "$entry") == "$(realpath "$build")/bin/pugnaro" ]] ||
         { echo "Exec=$(key Exec "$entry") is not the built game"; exit 1; }
+    # Menus hide the entry while the game it starts is not installed.
+    [[ $(key TryExec "$entry") == "$(key Exec "$entry")" ]] ||
+        { echo "TryExec=$(key TryExec "$entry") is not Exec's program"; exit 1; }
     echo "a target's desktop entry valid"
 fi
 echo "desktop entry, metainfo and icons valid at both prefixes"

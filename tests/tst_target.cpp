@@ -754,6 +754,14 @@ void TestTarget::badInput_data()
     QTest::newRow("--remove with --replace")
         << QStringList{remove, QStringLiteral("Taken"), QStringLiteral("--replace")}
         << "--remove cannot go with --replace" << false;
+    const QString forGame = QStringLiteral("--for-game");
+    QTest::newRow("--for-game with a photo")
+        << QStringList{forGame, photo} << "--for-game cannot go with a photo" << false;
+    QTest::newRow("--for-game with --name")
+        << QStringList{forGame, QStringLiteral("--name"), QStringLiteral("A")}
+        << "--for-game cannot go with --name" << false;
+    QTest::newRow("--for-game with --list")
+        << QStringList{list, forGame} << "--list cannot go with --for-game" << false;
     QTest::newRow("--remove of a name no target has")
         << QStringList{remove, QStringLiteral("Nobody")} << "there is no target named \"Nobody\""
         << false;
@@ -845,6 +853,22 @@ void TestTarget::replaceListAndRemove()
         runTool({photo, QStringLiteral("--name"), QStringLiteral("Uncle Bob")}, dataHome.path())
             .status,
         0);
+    // A valid menu entry, which menus hide while the game it starts is not installed.
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {entry});
+    QVERIFY(validate.waitForFinished());
+    QCOMPARE(validate.readAll(), QByteArray()); // warnings leave its status 0
+    QCOMPARE(validate.exitCode(), 0);
+    QFile entryFile(entry);
+    QVERIFY(entryFile.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entryFile.readAll()).split(QLatin1Char('\n'));
+    const auto key = [&](const QString &name) {
+        const QStringList found = lines.filter(QRegularExpression(QLatin1Char('^') + name + QLatin1Char('=')));
+        return found.size() == 1 ? found.front().section(QLatin1Char('='), 1) : QString();
+    };
+    QCOMPARE(key(QStringLiteral("TryExec")), key(QStringLiteral("Exec")));
+    QVERIFY(!key(QStringLiteral("Exec")).isEmpty());
     // The player's own files in the target's folder.
     const QStringList own{QStringLiteral("notes.txt"), QStringLiteral("imm/mine.jpg")};
     for (const QString &file : own) {
@@ -899,6 +923,22 @@ void TestTarget::replaceListAndRemove()
     QCOMPARE(
         runTool({QStringLiteral("--remove"), QStringLiteral("Aunt May")}, dataHome.path()).status,
         1);
+
+    // A target whose folder a player deleted keeps its menu entry until it is removed.
+    QCOMPARE(
+        runTool({photo, QStringLiteral("--name"), QStringLiteral("Cousin Al")}, dataHome.path())
+            .status,
+        0);
+    const QString cousin = dataHome.filePath(QStringLiteral("pugnaro/targets/cousin-al"));
+    QVERIFY(QDir(cousin).removeRecursively());
+    QCOMPARE(runTool({QStringLiteral("--list")}, dataHome.path()).out,
+             QStringLiteral("cousin-al\tCousin Al\t%1\tits folder is missing\n").arg(cousin));
+    QCOMPARE(
+        runTool({QStringLiteral("--remove"), QStringLiteral("Cousin Al")}, dataHome.path()).status,
+        0);
+    QCOMPARE(runTool({QStringLiteral("--list")}, dataHome.path()).out, QString());
+    QVERIFY(!QFile::exists(dataHome.filePath(
+        QStringLiteral("applications/org.example.Pugnaro2.target.cousin-al.desktop"))));
 }
 
 void TestTarget::names_data()

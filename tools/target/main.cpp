@@ -22,6 +22,8 @@
 namespace {
 
 constexpr char kProgram[] = "pugnaro-target";
+// Without the leading dashes.
+constexpr char kForGame[] = "for-game";
 
 const char kDescription[] =
     "Makes a target for Pugnaro 2 from a photo: the face is found, the photo fitted to the\n"
@@ -29,6 +31,7 @@ const char kDescription[] =
     "$XDG_DATA_HOME/pugnaro/targets/NAME (~/.local/share/... by default), with a menu entry\n"
     "\"Punch NAME\" that starts the game there. Nothing is ever overwritten unless --replace\n"
     "is given. With no arguments it asks for the photo and the name in dialogs.\n"
+    "The game starts it with --for-game, alone, to switch to the target made.\n"
     "\n"
     "Examples:\n"
     "  pugnaro-target boss.jpg --name \"The Boss\"\n"
@@ -78,7 +81,11 @@ int runCommandLine(const QStringList &arguments)
                                     QStringLiteral("Removes the files this tool made for a "
                                                    "target, and its menu entry."),
                                     QStringLiteral("NAME"));
-    parser.addOptions({help, name, face, faces, replace, list, remove});
+    const QCommandLineOption forGame(
+        QString::fromLatin1(kForGame),
+        QStringLiteral("For the game's use: asks in dialogs as with no arguments, then prints "
+                       "the new target's folder, and starts no game. Alone."));
+    parser.addOptions({help, name, face, faces, replace, list, remove, forGame});
     parser.addPositionalArgument(QStringLiteral("PHOTO"),
                                  QStringLiteral("A photo: JPEG, PNG, HEIC, AVIF, WebP and more."));
     if (!parser.parse(arguments))
@@ -88,14 +95,18 @@ int runCommandLine(const QStringList &arguments)
         return EXIT_SUCCESS;
     }
 
-    // --list and --remove each do one thing alone: what else is given would be left undone.
+    // --list, --remove and --for-game each do one thing alone: what else is given would be left
+    // undone. --for-game alone never comes here: main() opens the dialogs.
     const QStringList photos = parser.positionalArguments();
     const std::pair<const QCommandLineOption &, const char *> loneOptions[] = {
-        {list, "lists the targets"}, {remove, "removes a target"}};
+        {list, "lists the targets"},
+        {remove, "removes a target"},
+        {forGame, "asks in dialogs, for the game"}};
     for (const auto &[lone, does] : loneOptions) {
         if (!parser.isSet(lone))
             continue;
-        for (const QCommandLineOption *other : {&list, &remove, &name, &face, &faces, &replace})
+        for (const QCommandLineOption *other :
+             {&list, &remove, &forGame, &name, &face, &faces, &replace})
             if (other != &lone && parser.isSet(*other))
                 return fail(
                     QStringLiteral("--%1 cannot go with --%2: it only %3")
@@ -224,9 +235,10 @@ int main(int argc, char *argv[])
     // Memory that runs out where no null picture shows it ends the run with its reason; a
     // target half made is cleared as the stack unwinds.
     try {
-        if (argc == 1) {
+        const bool forGame = argc == 2 && QByteArray(argv[1]) == QByteArray("--") + kForGame;
+        if (argc == 1 || forGame) {
             QApplication app(argc, argv);
-            return runDialogs();
+            return runDialogs(forGame);
         }
         // The command line draws and writes without a display.
         QCoreApplication app(argc, argv);

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextStream>
 #include <QVBoxLayout>
 
 #include <array>
@@ -212,17 +213,22 @@ private:
     std::optional<target::Made> m_made;
 };
 
-// Says where the new target is and offers to punch it at once.
-void offerPlay(const QString &name, const QString &folder)
+// Says where the new target is and offers to punch it at once: for the game, which switches to
+// it once the tool ends, by ending; else by starting the game there.
+void offerPlay(const QString &name, const QString &folder, bool forGame)
 {
     QMessageBox done(QMessageBox::Information, title(),
                      QStringLiteral("\"Punch %1\" is in your menu now.\nThe target lives in %2.")
                          .arg(name, folder));
-    QPushButton *play = done.addButton(QStringLiteral("Play now"), QMessageBox::AcceptRole);
-    done.addButton(QMessageBox::Close);
+    QPushButton *play =
+        done.addButton(forGame ? QStringLiteral("Punch now") : QStringLiteral("Play now"),
+                       QMessageBox::AcceptRole);
+    if (!forGame)
+        done.addButton(QMessageBox::Close);
     done.setDefaultButton(play);
+    done.setEscapeButton(forGame ? play : done.button(QMessageBox::Close));
     done.exec();
-    if (done.clickedButton() != play)
+    if (forGame || done.clickedButton() != play)
         return;
     // As the menu entry starts it: the game, in the target's folder.
     if (!QProcess::startDetached(target::gameProgram(), {}, folder))
@@ -239,7 +245,7 @@ int failed(const QString &message)
 
 } // namespace
 
-int runDialogs()
+int runDialogs(bool forGame)
 {
     QApplication::setWindowIcon(gameWindowIcon());
     QString error;
@@ -272,6 +278,10 @@ int runDialogs()
         !store->write(folderName, *name, made.pictures, made.sharp ? &*made.sharp : nullptr,
                       exists, &error))
         return failed(error);
-    offerPlay(*name, store->folder(folderName));
+    const QString folder = QFileInfo(store->folder(folderName)).absoluteFilePath();
+    // The one line the game reads, at once: the player may leave the last step open.
+    if (forGame)
+        QTextStream(stdout) << folder << Qt::endl;
+    offerPlay(*name, folder, forGame);
     return EXIT_SUCCESS;
 }

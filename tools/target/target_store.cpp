@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <algorithm>
@@ -26,7 +25,6 @@
 namespace target {
 namespace {
 
-constexpr char kEntryNamePrefix[] = "Punch ";
 constexpr int kDigestDigits = 10;
 // The longest folder name a target gets, digest included: its desktop entry's file name is the
 // folder name and 36 characters more, far inside the 255 bytes a file name may take.
@@ -66,34 +64,23 @@ QString desktopExecArgument(const QString &argument)
     return desktopEscape(QLatin1Char('"') + quoted + QLatin1Char('"'));
 }
 
-
+// TryExec= names the game as Exec= does, so that menus hide the entry while the game is not
+// installed rather than offer one that fails.
 QString desktopEntryText(const QString &name, const QString &folder)
 {
     QString text;
     QTextStream out(&text);
     out << "[Desktop Entry]\n"
         << "Type=Application\n"
-        << "Name=" << kEntryNamePrefix << desktopEscape(name) << '\n'
+        << "Name=" << targets::kEntryNamePrefix << desktopEscape(name) << '\n'
         << "Comment=Pugnaro 2 with " << desktopEscape(name) << " as the target\n"
         << "Icon=" << desktopEscape(QDir(folder).filePath(fromLatin1(kIconFile))) << '\n'
         << "Exec=" << desktopExecArgument(gameProgram()) << '\n'
+        << "TryExec=" << desktopEscape(gameProgram()) << '\n'
         << "Path=" << desktopEscape(folder) << '\n'
         << "Terminal=false\n"
         << "Categories=Game;ActionGame;\n";
     return text;
-}
-
-// The name a target's desktop entry gives it, or fallback when the entry has none.
-QString entryName(const QString &entryPath, const QString &fallback)
-{
-    QFile file(entryPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString prefix = QStringLiteral("Name=") + fromLatin1(kEntryNamePrefix);
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size());
-    }
-    return fallback;
 }
 
 // A picture as the bytes of its file; empty when it cannot be encoded.
@@ -168,7 +155,7 @@ QString slugFor(const QString &name, QString *error)
 
 std::optional<Store> Store::find(QString *error)
 {
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString home = targets::dataHome();
     if (home.isEmpty()) {
         *error = QStringLiteral("there is no data folder to keep targets in (XDG_DATA_HOME)");
         return std::nullopt;
@@ -184,38 +171,25 @@ bool sameName(const QString &a, const QString &b)
 
 QString Store::folder(const QString &folderName) const
 {
-    return QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets/") + folderName);
+    return QDir(targets::targetsFolder(m_dataHome)).filePath(folderName);
 }
 
 QString Store::desktopEntry(const QString &folderName) const
 {
-    return QDir(m_dataHome)
-        .filePath(QStringLiteral("applications/%1.target.%2.desktop")
-                      .arg(QLatin1String(PUGNARO_APP_ID), folderName));
+    return targets::desktopEntry(m_dataHome, QLatin1String(PUGNARO_APP_ID), folderName);
 }
 
 std::optional<Target> Store::targetIn(const QString &folderName) const
 {
-    const QString path = folder(folderName);
-    const bool keyed = QFileInfo::exists(QDir(path).filePath(fromLatin1(files::kTargetKeyFile)));
-    if (!QFileInfo(path).isDir() || (!keyed && !QFileInfo::exists(desktopEntry(folderName))))
-        return std::nullopt;
-    QString name = readTargetName(path);
-    // A key file that cannot be read leaves the name the menu shows; a target without a name
-    // anywhere goes by its folder's, which is all that is known of it.
-    if (name.isEmpty())
-        name = entryName(desktopEntry(folderName), folderName);
-    return Target{folderName, name};
+    for (Target &target : targets())
+        if (target.folderName == folderName)
+            return std::move(target);
+    return std::nullopt;
 }
 
 std::vector<Target> Store::targets() const
 {
-    std::vector<Target> found;
-    const QDir all(QDir(m_dataHome).filePath(QStringLiteral("pugnaro/targets")));
-    for (const QString &folderName : all.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (std::optional<Target> target = targetIn(folderName))
-            found.push_back(std::move(*target));
-    return found;
+    return targets::listTargets(m_dataHome, QLatin1String(PUGNARO_APP_ID));
 }
 
 std::optional<Target> Store::targetNamed(const QString &name) const
@@ -355,9 +329,13 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
 QStringList Store::list() const
 {
     QStringList lines;
-    for (const Target &target : targets())
-        lines << QStringLiteral("%1\t%2\t%3")
-                     .arg(target.folderName, target.name, folder(target.folderName));
+    for (const Target &target : targets()) {
+        QString line =
+            QStringLiteral("%1\t%2\t%3").arg(target.folderName, target.name, target.folder);
+        if (!target.problem.isEmpty())
+            line += QLatin1Char('\t') + target.problem;
+        lines << line;
+    }
     return lines;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "target_list.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,17 +30,13 @@ QString slugFor(const QString &name, QString *error);
 // typed (one character or two) make no difference.
 bool sameName(const QString &a, const QString &b);
 
-// A target: its folder's name in the targets folder, and the name the player gave it.
-struct Target
-{
-    QString folderName;
-    QString name;
-};
+// A target: its folder's name in the targets folder, the name the player gave it, its folder
+// and why the game cannot play it, if it cannot.
+using Target = targets::Target;
 
 // The player's targets: $XDG_DATA_HOME/pugnaro/targets/FOLDER, each with a desktop entry in
-// $XDG_DATA_HOME/applications. A folder there is a target while it holds the key file with the
-// target's name, or while its desktop entry is there (a target of an older version of the tool,
-// named in its entry); a folder without either holds only what a player left in it.
+// $XDG_DATA_HOME/applications, as the game lists them too (targets::listTargets). A menu entry
+// whose folder is gone is still a target, which --remove clears.
 class Store
 {
 public:
@@ -48,7 +46,7 @@ public:
     QString folder(const QString &folderName) const;
     QString desktopEntry(const QString &folderName) const;
 
-    // Every target, by folder name.
+    // Every target, by name.
     std::vector<Target> targets() const;
     // The target of that name, or the one in that folder.
     std::optional<Target> targetNamed(const QString &name) const;
@@ -69,7 +67,8 @@ public:
     bool write(const QString &folderName, const QString &name, const Pictures &pictures,
                const Pictures *sharp, bool replace, QString *error) const;
 
-    // "FOLDER NAME<TAB>NAME<TAB>FOLDER" for each target.
+    // "FOLDER NAME<TAB>NAME<TAB>FOLDER" for each target, and "<TAB>PROBLEM" after that for one
+    // the game cannot play.
     QStringList list() const;
 
     // Removes the files this tool makes and the desktop entry; keptFiles lists what a player
