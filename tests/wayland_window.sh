@@ -49,7 +49,10 @@ done
 [[ -S $work/$socket ]] || fail "weston opened no socket"
 
 # Only the Wayland client's own log; the game's other output goes there too, but the lines
-# read below are the protocol's.
+# read below are the protocol's. Under the leak checker, Qt's Wayland plugin leaves its own
+# allocations behind, unloaded and so unnamed by the time they are counted: this test is about
+# the protocol, and the other tests check the game's memory.
+[[ -z ${ASAN_OPTIONS:-} ]] || export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
 (cd "$build" && WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
     timeout 60 "$probe" about) >"$work/client.log" 2>&1 ||
     { tail -n 30 "$work/client.log"; fail "the game did not run to its end on Weston"; }
