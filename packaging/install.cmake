@@ -17,7 +17,7 @@ Then you patch him up and go again.")
 
 install(TARGETS pugnaro RUNTIME DESTINATION ${PUGNARO_PROGRAM_DIR})
 install(TARGETS pugnaro_sound LIBRARY DESTINATION ${PUGNARO_MODULE_DIR})
-if(PUGNARO_TARGET_TOOL)
+if(TARGET pugnaro-target)
     # Beside the game, which it names in the menu entries it writes.
     install(TARGETS pugnaro-target RUNTIME DESTINATION ${PUGNARO_PROGRAM_DIR})
     # The game's menu entry offers the tool as an action only where the tool is installed.
@@ -84,7 +84,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 # On a Wayland desktop Qt's Wayland plugin makes the game a native window there, sharp on a
 # scaled screen and named by its app id; without it the game still runs, through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
-if(PUGNARO_TARGET_TOOL)
+if(TARGET pugnaro-target)
     # pugnaro-target loads its face detectors from opencv-data's files, and reads WebP, TIFF and
     # more through Qt's extra image plugins.
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", opencv-data")
@@ -107,7 +107,7 @@ execute_process(COMMAND date -u -R -d ${PUGNARO_RELEASE_DATE}
 pugnaro_configure_document(packaging/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright)
 pugnaro_configure_document(packaging/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog)
 set(manual_pages pugnaro.6)
-if(PUGNARO_TARGET_TOOL)
+if(TARGET pugnaro-target)
     list(APPEND manual_pages pugnaro-target.6)
 endif()
 foreach(page IN LISTS manual_pages)

@@ -827,7 +827,7 @@ void TestMainWindow::switchedTargetPlaysAWholeBout()
 {
     Game game;
     GameFolder other(kOtherHue, GameFolder::Enter::No);
-    QVERIFY(writeTargetName(other.path(), QStringLiteral("Grace")));
+    QVERIFY(targets::writeTargetName(other.path(), QStringLiteral("Grace")));
     game.sounds.clear();
     game.soundFiles.clear();
 
@@ -872,7 +872,7 @@ void TestMainWindow::switchKeepsTheTargetItHad()
 
     Game game;
     GameFolder other(kOtherHue, GameFolder::Enter::No);
-    QVERIFY(writeTargetName(other.path(), QStringLiteral("Grace")));
+    QVERIFY(targets::writeTargetName(other.path(), QStringLiteral("Grace")));
     if (spoiled)
         other.remove(QString::fromLatin1(files::kIntactPicture));
     playTo(game, phase);
@@ -975,7 +975,7 @@ void TestMainWindow::targetMenuListsEveryTarget()
     for (const QString &name : targetNames) {
         const QString folder = targetsFolder.filePath(name.toLower());
         QVERIFY(QDir(folder).mkpath(QString::fromLatin1(files::kPictureFolder)));
-        QVERIFY(writeTargetName(folder, name));
+        QVERIFY(targets::writeTargetName(folder, name));
         QVERIFY(QFile::copy(game.folder.path() + u'/' + QString::fromLatin1(files::kIntactPicture),
                             QDir(folder).filePath(QString::fromLatin1(files::kIntactPicture))));
     }

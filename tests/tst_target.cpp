@@ -1041,7 +1041,7 @@ void TestTarget::names()
         // any file system takes.
         const QString folderName = QFileInfo(it.value()).fileName();
         QVERIFY2(folderName.toUtf8().size() <= 64, qPrintable(folderName));
-        QCOMPARE(readTargetName(it.value()), it.key());
+        QCOMPARE(targets::readTargetName(it.value()), it.key());
         QFile entry(dataHome.filePath(
             QStringLiteral("applications/org.example.Pugnaro2.target.%1.desktop").arg(folderName)));
         QVERIFY(entry.open(QIODevice::ReadOnly));

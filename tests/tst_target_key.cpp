@@ -73,7 +73,7 @@ void TestTargetKey::name()
     const QString path = folder.filePath(QString::fromLatin1(files::kTargetKeyFile));
     switch (Key(key)) {
     case Key::Written:
-        QVERIFY(writeTargetName(folder.path(), expected));
+        QVERIFY(targets::writeTargetName(folder.path(), expected));
         break;
     case Key::Bytes: {
         QFile file(path);
@@ -90,7 +90,7 @@ void TestTargetKey::name()
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         break;
     }
-    QCOMPARE(readTargetName(folder.path()), expected);
+    QCOMPARE(targets::readTargetName(folder.path()), expected);
 }
 
 QTEST_APPLESS_MAIN(TestTargetKey)

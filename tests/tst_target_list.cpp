@@ -130,7 +130,7 @@ void TestTargetList::list()
         case Made::Staging:
         case Made::Unreadable:
             QVERIFY(QDir().mkpath(folder));
-            QVERIFY(writeTargetName(folder, thing.name));
+            QVERIFY(targets::writeTargetName(folder, thing.name));
             break;
         case Made::OldTarget:
             QVERIFY(QDir().mkpath(folder));
@@ -162,7 +162,7 @@ void TestTargetList::list()
         QSKIP("no permission stops this user (root) from reading a folder");
 
     QStringList listed;
-    for (const targets::Target &target : targets::listTargets(home.path(), appId)) {
+    for (const targets::ListedTarget &target : targets::listTargets(home.path(), appId)) {
         QCOMPARE(target.folder,
                  QDir(targets::targetsFolder(home.path())).filePath(target.folderName));
         listed << QStringList{target.name, target.folderName, target.problem}.join(u'|');

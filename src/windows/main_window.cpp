@@ -519,7 +519,7 @@ QString GameWindow::caption() const
 
 void GameWindow::showTargetName()
 {
-    m_targetName = readTargetName(QDir::currentPath());
+    m_targetName = targets::readTargetName(QDir::currentPath());
     const QRect place = layout::kCaption.box.pixels();
     if (m_targetName.isEmpty()) {
         m_caption->setWordWrap(true);
@@ -577,7 +577,7 @@ void GameWindow::fillTargetMenu(QMenu *menu)
     };
     if (!m_ownFolder.isEmpty())
         addTarget(tr("The game's own singer"), m_ownFolder, QString());
-    for (const targets::Target &target :
+    for (const targets::ListedTarget &target :
          targets::listTargets(targets::dataHome(), QString::fromLatin1(PUGNARO_APP_ID)))
         addTarget(target.name.isEmpty() ? target.folderName : target.name, target.folder,
                   target.problem);

@@ -36,7 +36,7 @@ bool refusedWithReason(bool refused, const QString &reason)
 QRectF faceBox(const uint8_t *place, QSize photo)
 {
     const qreal shortest = std::min(photo.width(), photo.height());
-    const qreal width = std::max<qreal>(target::kSmallestFaceSide, shortest * place[2] / 255.0);
+    const qreal width = std::max<qreal>(maker::kSmallestFaceSide, shortest * place[2] / 255.0);
     const qreal height = std::min<qreal>(photo.height(), width * (1 + place[3] / 510.0));
     return {(photo.width() - width) * place[0] / 255.0, (photo.height() - height) * place[1] / 255.0,
             width, height};
@@ -65,22 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (qint64(photo.width()) * photo.height() > files::kLargestPicturePixels)
         violated("a photo above the pixel cap accepted");
-    reason = target::whyTooSmall(photo.size());
-    if (!reason.isEmpty() || std::min(photo.width(), photo.height()) < target::kSmallestFaceSide)
+    reason = maker::whyTooSmall(photo.size());
+    if (!reason.isEmpty() || std::min(photo.width(), photo.height()) < maker::kSmallestFaceSide)
         return 0;
     const cartoon::FaceGeometry face = cartoon::faceWithUsualEyes(faceBox(data, photo.size()));
-    const std::optional<target::Fitted> fitted = target::fitToFrame(photo, face, &reason);
+    const std::optional<maker::Fitted> fitted = maker::fitToFrame(photo, face, &reason);
     if (refusedWithReason(!fitted, reason))
         return 0;
-    const std::optional<target::Pictures> pictures = target::drawPictures(*fitted, &reason);
+    const std::optional<maker::Pictures> pictures = maker::drawPictures(*fitted, &reason);
     if (refusedWithReason(!pictures, reason))
         return 0;
-    if (pictures->intact.size() != target::kFrame)
+    if (pictures->intact.size() != maker::kFrame)
         violated("an unharmed picture not of the frame's size");
     for (const QImage &band : pictures->bands)
-        if (band.size() != target::kFrame)
+        if (band.size() != maker::kFrame)
             violated("a band's picture not of the frame's size");
-    if (pictures->icon.size() != QSize(target::kIconSide, target::kIconSide))
+    if (pictures->icon.size() != QSize(maker::kIconSide, maker::kIconSide))
         violated("an icon that is not square at its size");
     return 0;
 }

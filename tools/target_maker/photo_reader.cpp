@@ -3,7 +3,7 @@
 
 #include "picture_file.h"
 
-namespace target {
+namespace maker {
 
 QImage readPhoto(const QString &path, QString *error)
 {
@@ -18,4 +18,4 @@ QImage readPhoto(const QString &path, QString *error)
     return photo.convertToFormat(QImage::Format_RGB32);
 }
 
-} // namespace target
+} // namespace maker

@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace target {
+namespace maker {
 namespace {
 
 constexpr char kNewPrefix[] = ".pugnaro-new.";
@@ -337,4 +337,4 @@ void sweepStaleStaging(const QString &targets, const QStringList &made)
     }
 }
 
-} // namespace target
+} // namespace maker

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+namespace targets {
 namespace {
 
 // Far more than any name with its key: a larger file is not one the tool wrote.
@@ -52,3 +53,5 @@ bool writeTargetName(const QString &folder, const QString &name)
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
+
+} // namespace targets

@@ -11,7 +11,7 @@
 #include <optional>
 
 // A photo put into the game's picture frame, its face where the singer's is.
-namespace target {
+namespace maker {
 
 // The game's picture frame, which the built-in portrait fills.
 inline constexpr QSize kFrame{files::kFrameWidth, files::kFrameHeight};
@@ -56,4 +56,4 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
 // outwards and blurred the further they go; false when memory runs out.
 bool extendEdges(QImage &frame, const QRect &covered);
 
-} // namespace target
+} // namespace maker

@@ -10,7 +10,7 @@
 #include <optional>
 
 // The six pictures of a target and its icon, drawn over a photo.
-namespace target {
+namespace maker {
 
 inline constexpr int kIconSide = 128;
 
@@ -24,4 +24,4 @@ struct Pictures
 // face with its first slap. None with a reason when memory runs out.
 std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error);
 
-} // namespace target
+} // namespace maker

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace target {
+namespace maker {
 namespace {
 
 constexpr int kDigestDigits = 10;
@@ -179,22 +179,22 @@ QString Store::desktopEntry(const QString &folderName) const
     return targets::desktopEntry(m_dataHome, QLatin1String(PUGNARO_APP_ID), folderName);
 }
 
-std::optional<Target> Store::targetIn(const QString &folderName) const
+std::optional<ListedTarget> Store::targetIn(const QString &folderName) const
 {
-    for (Target &target : targets())
+    for (ListedTarget &target : targets())
         if (target.folderName == folderName)
             return std::move(target);
     return std::nullopt;
 }
 
-std::vector<Target> Store::targets() const
+std::vector<ListedTarget> Store::targets() const
 {
     return targets::listTargets(m_dataHome, QLatin1String(PUGNARO_APP_ID));
 }
 
-std::optional<Target> Store::targetNamed(const QString &name) const
+std::optional<ListedTarget> Store::targetNamed(const QString &name) const
 {
-    for (Target &target : targets())
+    for (ListedTarget &target : targets())
         if (sameName(target.name, name))
             return std::move(target);
     return std::nullopt;
@@ -305,7 +305,7 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
     ok = ok && write(files::kPunchSound, sounds::punch());
     ok = ok && write(files::kHealingSound, sounds::healing());
     // The name whole, as typed: the folder's name may be shortened or carry a digest.
-    if (ok && !writeTargetName(stage.path(), name.trimmed())) {
+    if (ok && !targets::writeTargetName(stage.path(), name.trimmed())) {
         ok = false;
         unwritten = files::kTargetKeyFile;
     }
@@ -329,7 +329,7 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
 QStringList Store::list() const
 {
     QStringList lines;
-    for (const Target &target : targets()) {
+    for (const ListedTarget &target : targets()) {
         QString line =
             QStringLiteral("%1\t%2\t%3").arg(target.folderName, target.name, target.folder);
         if (!target.problem.isEmpty())
@@ -377,4 +377,4 @@ bool Store::remove(const QString &folderName, QStringList *keptFiles, QString *e
     return true;
 }
 
-} // namespace target
+} // namespace maker

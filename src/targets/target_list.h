@@ -12,7 +12,7 @@ namespace targets {
 // A target's menu entry is named "Punch NAME".
 inline constexpr char kEntryNamePrefix[] = "Punch ";
 
-struct Target
+struct ListedTarget
 {
     QString folderName; // its folder's name under the targets folder
     QString name;       // as the player typed it (key file), else the menu entry's, else folderName
@@ -31,6 +31,6 @@ QString desktopEntry(const QString &dataHome, const QString &appId, const QStrin
 // Every target, sorted by name (case-insensitively): each folder that is a target (holds the key
 // file, or has its menu entry), and each menu entry of ours whose folder is missing (listed with
 // a problem). Reads nothing but the targets folder and those entries.
-std::vector<Target> listTargets(const QString &dataHome, const QString &appId);
+std::vector<ListedTarget> listTargets(const QString &dataHome, const QString &appId);
 
 } // namespace targets

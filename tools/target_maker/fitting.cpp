@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace target {
+namespace maker {
 namespace {
 
 // The least scale at which the photo covers the whole frame.
@@ -183,4 +183,4 @@ bool extendEdges(QImage &frame, const QRect &covered)
     return true;
 }
 
-} // namespace target
+} // namespace maker

@@ -64,7 +64,7 @@ int runCommandLine(const QStringList &arguments)
                                                  "lists, or its box X,Y,W,H in the photo's "
                                                  "pixels, at least %1 on a side, when it is not "
                                                  "found or the wrong one is.")
-                                      .arg(target::kSmallestFaceSide),
+                                      .arg(maker::kSmallestFaceSide),
                                   QStringLiteral("N|X,Y,W,H"));
     const QCommandLineOption faces(QStringLiteral("faces"),
                                    QStringLiteral("Lists the faces found in the photo, the one "
@@ -117,7 +117,7 @@ int runCommandLine(const QStringList &arguments)
     }
 
     QString error;
-    const std::optional<target::Store> store = target::Store::find(&error);
+    const std::optional<maker::Store> store = maker::Store::find(&error);
     if (!store)
         return fail(error);
     if (parser.isSet(list)) {
@@ -127,7 +127,7 @@ int runCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(remove)) {
         const QString wanted = parser.value(remove);
-        const std::optional<target::Target> found = store->targetNamed(wanted);
+        const std::optional<targets::ListedTarget> found = store->targetNamed(wanted);
         if (!found)
             return fail(QStringLiteral("there is no target named \"%1\" (--list lists them)")
                             .arg(wanted.trimmed()));
@@ -149,16 +149,16 @@ int runCommandLine(const QStringList &arguments)
         return fail(QStringLiteral("give the target a name with --name NAME"));
     const QString targetName = parser.value(name);
     const QString firstFolder =
-        listFaces ? QString() : target::Store::firstFolderName(targetName, &error);
+        listFaces ? QString() : maker::Store::firstFolderName(targetName, &error);
     if (!listFaces && firstFolder.isEmpty())
         return fail(error);
-    const QImage photo = target::readPhoto(photos.front(), &error);
+    const QImage photo = maker::readPhoto(photos.front(), &error);
     if (photo.isNull()) // without a reason when memory ran out after reading
         return fail(error.isEmpty() ? QStringLiteral("not enough memory to hold the photo")
                                     : error);
-    std::optional<target::FoundFaces> found;
+    std::optional<maker::FoundFaces> found;
     if (listFaces || parser.isSet(face)) {
-        found = target::findFaces(photo, &error);
+        found = maker::findFaces(photo, &error);
         if (!found)
             return fail(error);
     }
@@ -186,10 +186,10 @@ int runCommandLine(const QStringList &arguments)
                                   .arg(found->size()));
         if (number)
             faceBox = (*found)[std::size_t(n - 1)].face.box;
-        else if (!(faceBox = target::parseFaceBox(chosen, photo.size(), &error)))
+        else if (!(faceBox = maker::parseFaceBox(chosen, photo.size(), &error)))
             return fail(error);
     }
-    const std::optional<target::Target> existing = store->targetNamed(targetName);
+    const std::optional<targets::ListedTarget> existing = store->targetNamed(targetName);
     if (existing && !parser.isSet(replace))
         return fail(QStringLiteral("a target named \"%1\" exists already in %2; --replace "
                                    "replaces it")
@@ -197,7 +197,7 @@ int runCommandLine(const QStringList &arguments)
     // Names that make the same folder name are different targets: --replace never takes
     // another's place, and a new target of this name gets a folder of its own.
     if (!existing && parser.isSet(replace))
-        if (const std::optional<target::Target> other = store->targetIn(firstFolder))
+        if (const std::optional<targets::ListedTarget> other = store->targetIn(firstFolder))
             return fail(
                 QStringLiteral("there is no target named \"%1\" to replace; \"%2\" in %3 "
                                "is another and stays (without --replace a new target "
@@ -208,9 +208,9 @@ int runCommandLine(const QStringList &arguments)
     if (folderName.isEmpty())
         return fail(error);
 
-    const std::optional<target::Made> made =
-        found ? target::makePictures(photo, *found, faceBox, &error)
-              : target::makePictures(photo, faceBox, &error);
+    const std::optional<maker::Made> made =
+        found ? maker::makePictures(photo, *found, faceBox, &error)
+              : maker::makePictures(photo, faceBox, &error);
     if (!made)
         return fail(error);
     out << made->faceNote << '\n';

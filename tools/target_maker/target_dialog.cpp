@@ -79,9 +79,9 @@ std::optional<QImage> askPhoto(QString *path)
         if (path->isEmpty())
             return std::nullopt;
         QString error;
-        const QImage photo = target::readPhoto(*path, &error);
+        const QImage photo = maker::readPhoto(*path, &error);
         // One too small for the frame is refused here too, while another can still be picked.
-        if (!photo.isNull() && (error = target::whyTooSmall(photo.size())).isEmpty())
+        if (!photo.isNull() && (error = maker::whyTooSmall(photo.size())).isEmpty())
             return photo;
         // Without a reason when memory ran out after reading.
         QMessageBox::warning(nullptr, title(),
@@ -112,7 +112,7 @@ std::optional<QString> askName(const QString &suggested)
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         QString error;
-        if (!target::Store::firstFolderName(edit->text(), &error).isEmpty())
+        if (!maker::Store::firstFolderName(edit->text(), &error).isEmpty())
             return edit->text();
         QMessageBox::warning(&dialog, title(), sentence(error));
     }
@@ -133,7 +133,7 @@ QString pickerCaption(qsizetype faces)
 class PreviewDialog : public QDialog
 {
 public:
-    PreviewDialog(const QImage &photo, const target::FoundFaces &faces, const QString &name,
+    PreviewDialog(const QImage &photo, const maker::FoundFaces &faces, const QString &name,
                   bool exists)
         : m_photo(photo), m_faces(faces)
     {
@@ -144,7 +144,7 @@ public:
         auto *row = new QHBoxLayout;
         layout->addLayout(row);
         QList<QRectF> boxes;
-        for (const target::FoundFace &face : faces)
+        for (const maker::FoundFace &face : faces)
             boxes << face.face.box;
         m_picker = new FacePicker(photo, boxes, this);
         caption->setBuddy(m_picker);
@@ -153,7 +153,7 @@ public:
         row->addLayout(grid);
         for (int i = 0; i < int(m_shown.size()); ++i) {
             m_shown[i] = new QLabel(this);
-            m_shown[i]->setFixedSize(target::kFrame * kPreviewScale);
+            m_shown[i]->setFixedSize(maker::kFrame * kPreviewScale);
             auto *label = new QLabel(i == 0 ? QStringLiteral("Unharmed")
                                             : QStringLiteral("Punch %1 of 5").arg(i),
                                      this);
@@ -178,14 +178,14 @@ public:
     }
 
     // The pictures of the face the player picked last; none when they could not be drawn.
-    const std::optional<target::Made> &made() const { return m_made; }
+    const std::optional<maker::Made> &made() const { return m_made; }
 
 private:
     void redraw()
     {
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_made = target::makePictures(m_photo, m_faces, m_picker->chosen(), &error);
+        m_made = maker::makePictures(m_photo, m_faces, m_picker->chosen(), &error);
         QApplication::restoreOverrideCursor();
         m_make->setEnabled(m_made.has_value());
         if (!m_made) {
@@ -205,12 +205,12 @@ private:
     }
 
     QImage m_photo;
-    target::FoundFaces m_faces;
+    maker::FoundFaces m_faces;
     FacePicker *m_picker = nullptr;
     std::array<QLabel *, 6> m_shown{};
     QLabel *m_note = nullptr;
     QPushButton *m_make = nullptr;
-    std::optional<target::Made> m_made;
+    std::optional<maker::Made> m_made;
 };
 
 // Says where the new target is and offers to punch it at once: for the game, which switches to
@@ -231,10 +231,10 @@ void offerPlay(const QString &name, const QString &folder, bool forGame)
     if (forGame || done.clickedButton() != play)
         return;
     // As the menu entry starts it: the game, in the target's folder.
-    if (!QProcess::startDetached(target::gameProgram(), {}, folder))
+    if (!QProcess::startDetached(maker::gameProgram(), {}, folder))
         QMessageBox::warning(nullptr, title(),
                              QStringLiteral("The game could not be started (%1).")
-                                 .arg(target::gameProgram()));
+                                 .arg(maker::gameProgram()));
 }
 
 int failed(const QString &message)
@@ -249,7 +249,7 @@ int runDialogs(bool forGame)
 {
     QApplication::setWindowIcon(gameWindowIcon());
     QString error;
-    const std::optional<target::Store> store = target::Store::find(&error);
+    const std::optional<maker::Store> store = maker::Store::find(&error);
     if (!store)
         return failed(error);
     QString path;
@@ -261,18 +261,18 @@ int runDialogs(bool forGame)
         return EXIT_SUCCESS;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<target::FoundFaces> faces = target::findFaces(*photo, &error);
+    const std::optional<maker::FoundFaces> faces = maker::findFaces(*photo, &error);
     QApplication::restoreOverrideCursor();
     if (!faces)
         return failed(error);
     // A target of that very name is replaced once the player agrees; one of another name that
     // makes the same folder name keeps its folder, and this one gets its own.
-    const std::optional<target::Target> existing = store->targetNamed(*name);
+    const std::optional<targets::ListedTarget> existing = store->targetNamed(*name);
     const bool exists = existing.has_value();
     PreviewDialog preview(*photo, *faces, *name, exists);
     if (preview.exec() != QDialog::Accepted || !preview.made())
         return EXIT_SUCCESS;
-    const target::Made &made = *preview.made();
+    const maker::Made &made = *preview.made();
     const QString folderName = exists ? existing->folderName : store->newFolderName(*name, &error);
     if (folderName.isEmpty() ||
         !store->write(folderName, *name, made.pictures, made.sharp ? &*made.sharp : nullptr,

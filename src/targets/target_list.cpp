@@ -89,7 +89,7 @@ QString desktopEntry(const QString &dataHome, const QString &appId, const QStrin
                                    folderName + QStringLiteral(".desktop"));
 }
 
-std::vector<Target> listTargets(const QString &dataHome, const QString &appId)
+std::vector<ListedTarget> listTargets(const QString &dataHome, const QString &appId)
 {
     // Folder names: whatever stands in the targets folder, and those our menu entries name.
     // A target's folder name starts with a letter or digit: hidden ones are the tool's staging
@@ -109,7 +109,7 @@ std::vector<Target> listTargets(const QString &dataHome, const QString &appId)
             folderNames.insert(name);
     }
 
-    std::vector<Target> found;
+    std::vector<ListedTarget> found;
     for (const QString &folderName : folderNames) {
         const QString folder = all.filePath(folderName);
         const QString entry = desktopEntry(dataHome, appId, folderName);
@@ -121,18 +121,18 @@ std::vector<Target> listTargets(const QString &dataHome, const QString &appId)
         // A folder with neither holds only what a player left there.
         if (!keyed && !hasEntry)
             continue;
-        Target target{folderName, {}, folder, problemOf(folderInfo)};
+        ListedTarget target{folderName, {}, folder, problemOf(folderInfo)};
         // A key file that cannot be read leaves the name the menu shows; a target without a
         // name anywhere goes by its folder's, which is all that is known of it.
         if (keyed)
-            target.name = readTargetName(folder);
+            target.name = targets::readTargetName(folder);
         if (target.name.isEmpty() && hasEntry)
             target.name = entryName(entry);
         if (target.name.isEmpty())
             target.name = folderName;
         found.push_back(std::move(target));
     }
-    std::sort(found.begin(), found.end(), [](const Target &a, const Target &b) {
+    std::sort(found.begin(), found.end(), [](const ListedTarget &a, const ListedTarget &b) {
         const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a.folderName < b.folderName;
     });

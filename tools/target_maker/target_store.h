@@ -10,7 +10,7 @@
 #include <vector>
 
 // The targets folder the player's targets live in, each with its menu entry.
-namespace target {
+namespace maker {
 
 struct Pictures;
 
@@ -32,7 +32,7 @@ bool sameName(const QString &a, const QString &b);
 
 // A target: its folder's name in the targets folder, the name the player gave it, its folder
 // and why the game cannot play it, if it cannot.
-using Target = targets::Target;
+using targets::ListedTarget;
 
 // The player's targets: $XDG_DATA_HOME/pugnaro/targets/FOLDER, each with a desktop entry in
 // $XDG_DATA_HOME/applications, as the game lists them too (targets::listTargets). A menu entry
@@ -47,10 +47,10 @@ public:
     QString desktopEntry(const QString &folderName) const;
 
     // Every target, by name.
-    std::vector<Target> targets() const;
+    std::vector<ListedTarget> targets() const;
     // The target of that name, or the one in that folder.
-    std::optional<Target> targetNamed(const QString &name) const;
-    std::optional<Target> targetIn(const QString &folderName) const;
+    std::optional<ListedTarget> targetNamed(const QString &name) const;
+    std::optional<ListedTarget> targetIn(const QString &folderName) const;
     // The folder a target of that name would have first: slugFor(name), shortened with a digest
     // of the name when long. Empty with a reason when the name cannot make one.
     static QString firstFolderName(const QString &name, QString *error);
@@ -85,4 +85,4 @@ private:
     QString m_dataHome;
 };
 
-} // namespace target
+} // namespace maker

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace target {
+namespace maker {
 
 // From a photo to the six pictures of a target, the same for the command line and the dialogs.
 struct Made
@@ -37,4 +37,4 @@ std::optional<Made> makePictures(const QImage &photo, const std::optional<QRectF
 std::optional<Made> makePictures(const QImage &photo, const FoundFaces &faces,
                                  const std::optional<QRectF> &face, QString *error);
 
-} // namespace target
+} // namespace maker

@@ -11,7 +11,7 @@
 // A target's folder made whole beside the old one and swapped in by renames, so that a failure at
 // any step leaves the old target as it was, and a kill at any step leaves the old target or the
 // new one, never a mix of both.
-namespace target {
+namespace maker {
 
 // A staging folder untouched this long belongs to a run that was killed: a run writes its few
 // files into one in well under a second.
@@ -63,4 +63,4 @@ private:
 // the player's move into the target's folder, or stay where they are when they cannot.
 void sweepStaleStaging(const QString &targets, const QStringList &made);
 
-} // namespace target
+} // namespace maker

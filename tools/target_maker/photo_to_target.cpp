@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace target {
+namespace maker {
 namespace {
 
 QString boxText(const QRectF &box)
@@ -127,4 +127,4 @@ std::optional<Made> makePictures(const QImage &photo, const FoundFaces &faces,
     return made;
 }
 
-} // namespace target
+} // namespace maker

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <utility>
 
-namespace target {
+namespace maker {
 namespace {
 
 // How far down the spare height of a photo its assumed face sits: heads are high in portraits.
@@ -59,7 +59,7 @@ const FaceFinder *finder(QString *error)
 std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
 {
     const std::lock_guard<std::mutex> inUse(finderInUse);
-    const FaceFinder *const finder = target::finder(error);
+    const FaceFinder *const finder = maker::finder(error);
     if (!finder)
         return std::nullopt;
     FoundFaces faces;
@@ -84,7 +84,7 @@ std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
 std::optional<FoundFace> faceInBox(const QImage &photo, const QRectF &box, QString *error)
 {
     const std::lock_guard<std::mutex> inUse(finderInUse);
-    const FaceFinder *const finder = target::finder(error);
+    const FaceFinder *const finder = maker::finder(error);
     if (!finder)
         return std::nullopt;
     FoundFace found;
@@ -143,4 +143,4 @@ cartoon::FaceGeometry upperMiddle(QSize photo)
         QRectF(cropOrigin + spot.topLeft() * scale, spot.size() * scale));
 }
 
-} // namespace target
+} // namespace maker

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace target {
+namespace maker {
 namespace {
 
 // The icon shows a little more than the face box, as the game's own icon shows the head.
@@ -44,4 +44,4 @@ std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error)
     return pictures;
 }
 
-} // namespace target
+} // namespace maker

@@ -135,7 +135,7 @@ void FacePicker::mouseReleaseEvent(QMouseEvent *event)
     update();
     // A box too small to fit is a click: it picks the smallest frame under it, so that a face
     // inside a larger false one can still be picked.
-    if (box.width() >= target::kSmallestFaceSide && box.height() >= target::kSmallestFaceSide)
+    if (box.width() >= maker::kSmallestFaceSide && box.height() >= maker::kSmallestFaceSide)
         return setChosen(box);
     const QPointF at = event->position() / m_scale;
     std::optional<QRectF> hit;

@@ -13,7 +13,7 @@
 
 // Which face of a photo gets the damage: the one the player gives or picks, or else the best one
 // searched for, or else where a portrait would have it.
-namespace target {
+namespace maker {
 
 // A face the finder found, in the upright photo's pixels.
 struct FoundFace
@@ -41,4 +41,4 @@ cartoon::FaceGeometry upperMiddle(QSize photo);
 // Below this width in the photo's pixels a face is enlarged so much that the target looks soft.
 inline constexpr int kSharpFaceWidth = 64;
 
-} // namespace target
+} // namespace maker

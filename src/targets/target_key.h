@@ -4,6 +4,7 @@
 #include <QString>
 
 // The key file of a target made from a photo, which keeps the name the player gave it.
+namespace targets {
 
 // The name kept in folder's key file; empty when there is none, or when the file holds rubbish,
 // is not a plain file or is too large to be one the tool wrote.
@@ -11,3 +12,5 @@ QString readTargetName(const QString &folder);
 
 // Keeps name, whole, in folder's key file; false when it cannot be written.
 bool writeTargetName(const QString &folder, const QString &name);
+
+} // namespace targets
