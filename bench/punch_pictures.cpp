@@ -98,7 +98,8 @@ Figures punch(const QDir &folder, const QByteArray &bytes, int punches)
             return {{}, {}, {}, QStringLiteral("cannot write the picture")};
     }
     Figures figures;
-    GameWindow form(silentSound);
+    SteppedClock ticks;
+    GameWindow form(targets::Target::inFolder(folder.path()), silentSound, ticks);
     form.setFailureHandler([&figures](const QString &message) { figures.outcome = message; });
     form.show();
     auto *distance = form.findChild<QPushButton *>(QString::fromLatin1(gameNames::kDistanceButton));
@@ -108,7 +109,7 @@ Figures punch(const QDir &folder, const QByteArray &bytes, int punches)
         figures.outcome.clear();
         if (distance->isVisible())
             distance->click();
-        form.onPowerTick();
+        ticks.advance(std::chrono::milliseconds(bout::kPowerIntervalMs));
         QElapsedTimer clock;
         clock.start();
         power->click();
@@ -126,14 +127,16 @@ Figures punch(const QDir &folder, const QByteArray &bytes, int punches)
 
 // How long the window takes to go, as it goes when EXIT is chosen, 100 ms into the read of the
 // punch's picture.
-qint64 exitWhileReadUs()
+qint64 exitWhileReadUs(const QDir &folder)
 {
-    auto form = std::make_unique<GameWindow>(silentSound);
+    SteppedClock ticks;
+    auto form = std::make_unique<GameWindow>(targets::Target::inFolder(folder.path()), silentSound,
+                                             ticks);
     form->setFailureHandler([](const QString &) {});
     form->setPictureWait(std::chrono::milliseconds(0)); // the punch never waits for its picture
     form->show();
     form->findChild<QPushButton *>(QString::fromLatin1(gameNames::kDistanceButton))->click();
-    form->onPowerTick();
+    ticks.advance(std::chrono::milliseconds(bout::kPowerIntervalMs));
     form->findChild<QPushButton *>(QString::fromLatin1(gameNames::kPowerButton))->click();
     QThread::msleep(100);
     QElapsedTimer clock;
@@ -179,13 +182,12 @@ int main(int argc, char *argv[])
         if (file.open(QIODevice::ReadOnly))
             pictures.append({QFileInfo(file).fileName(), file.readAll()});
     }
-    QDir::setCurrent(dir.path());
     std::printf("%-32s %9s %22s %22s %22s  %s\n", "picture", "file kB", "held ms, median (max)",
                 "answered ms, med (max)", "EXIT ms, med (max)", "outcome");
     for (const auto &picture : pictures) {
         Figures figures = punch(folder, picture.bytes, punches);
         for (int run = 0; run < punches; ++run)
-            figures.exitUs << exitWhileReadUs();
+            figures.exitUs << exitWhileReadUs(folder);
         std::printf(
             "%-32s %9lld %13.1f (%5.1f) %13.1f (%5.1f) %13.1f (%5.1f)  %s\n",
             qPrintable(picture.name),

@@ -92,8 +92,11 @@ int main(int argc, char *argv[])
             // The punch shows its picture, or reports why it cannot, before the click returns.
             window->setPictureWait(std::chrono::minutes(1));
             window->findChild<QPushButton *>(QLatin1String(gameNames::kDistanceButton))->click();
-            window->onPowerTick();
-            window->findChild<QPushButton *>(QLatin1String(gameNames::kPowerButton))->click();
+            // The counter's first tick gives the power button a number to punch with.
+            auto *power = window->findChild<QPushButton *>(QLatin1String(gameNames::kPowerButton));
+            while (power->text().isEmpty())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            power->click();
         }
         if (about) {
             window->findChild<QAction *>(QLatin1String(gameNames::kAboutItem))->trigger();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -44,13 +45,13 @@ template <typename Click> void clickAndWait(Click click, const QWidget *shownOnc
 }
 
 // What it takes to reach each band: a war cry (list entry, or none), sweep ticks, power ticks.
-struct Bout
+struct Play
 {
     int cryEntry;
     int sweepTicks;
     int powerTicks;
 };
-constexpr Bout kBouts[] = {
+constexpr Play kPlays[] = {
     {-1, 0, 1},  // 0: any bout, then the healing click reloads the intact picture
     {-1, 0, 1},  // 1: 0 + 0 + 1
     {0, 0, 3},   // 2: 4 + 0 + 3
@@ -68,7 +69,9 @@ int main(int argc, char *argv[])
     if (picture < 0 || picture > 5)
         return 2;
 
-    GameWindow form(silentSound);
+    // Time moves only as the bout below needs it to.
+    SteppedClock clock;
+    GameWindow form(targets::Target::inFolder(QDir::currentPath()), silentSound, clock);
     form.show();
 
     // Closes the report box as soon as it shows, so the probe never waits on a person.
@@ -81,24 +84,22 @@ int main(int argc, char *argv[])
     });
     closer.start(10);
 
-    QTimer::singleShot(0, &form, [&form, picture] {
+    QTimer::singleShot(0, &form, [&form, &clock, picture] {
         // Played as a player would, once the window is up and the work it queues behind its
         // first frame is done, so that every run, healthy or not, holds the same before the bout.
         while (!form.windowHandle() || !form.windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents();
 
-        const Bout &bout = kBouts[picture];
-        if (bout.cryEntry >= 0) {
+        const Play &play = kPlays[picture];
+        if (play.cryEntry >= 0) {
             auto *selector = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
-            selector->setCurrentIndex(bout.cryEntry);
-            Q_EMIT selector->activated(bout.cryEntry);
+            selector->setCurrentIndex(play.cryEntry);
+            Q_EMIT selector->activated(play.cryEntry);
         }
-        for (int tick = 0; tick < bout.sweepTicks; ++tick)
-            form.onSweepUpTick();
+        clock.advance(std::chrono::milliseconds(bout::kSweepIntervalMs) * play.sweepTicks);
         form.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
-        for (int tick = 0; tick < bout.powerTicks; ++tick)
-            form.onPowerTick();
+        clock.advance(std::chrono::milliseconds(bout::kPowerIntervalMs) * play.powerTicks);
         clickAndWait(
             [&form] { form.findChild<QPushButton *>(QStringLiteral("Command1"))->click(); },
             form.findChild<QWidget *>(QStringLiteral("Picture2")));

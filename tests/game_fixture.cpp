@@ -33,8 +33,7 @@ QByteArray progressiveJpegOfEmptyScans(int scans)
     return bytes + QByteArray::fromHex("ffd9");
 }
 
-GameFolder::GameFolder(int hue, Enter enter)
-    : m_previous(enter == Enter::Yes ? QDir::currentPath() : QString())
+GameFolder::GameFolder(int hue)
 {
     QVERIFY(m_dir.isValid());
     const QDir folder(m_dir.path());
@@ -49,14 +48,6 @@ GameFolder::GameFolder(int hue, Enter enter)
     for (const char *sound : {files::kPunchSound, files::kHealingSound})
         QVERIFY(
             QFile::copy(QString::fromLatin1(sound), folder.filePath(QString::fromLatin1(sound))));
-    if (enter == Enter::Yes)
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-}
-
-GameFolder::~GameFolder()
-{
-    if (!m_previous.isEmpty())
-        QDir::setCurrent(m_previous);
 }
 
 void GameFolder::write(const QString &relativePath, const QByteArray &bytes)
@@ -93,9 +84,12 @@ int GameFolder::bandShown(const QImage &picture, int hue)
 }
 
 LoggedSound::LoggedSound(QStringList &log, const QString &file)
-    : m_log(log), m_name(file == QLatin1String(files::kPunchSound)     ? QStringLiteral("punch")
-                         : file == QLatin1String(files::kHealingSound) ? QStringLiteral("healing")
-                                                                       : file)
+    : m_log(log),
+      m_name(file.endsWith(QLatin1Char('/') + QLatin1String(files::kPunchSound))
+                 ? QStringLiteral("punch")
+             : file.endsWith(QLatin1Char('/') + QLatin1String(files::kHealingSound))
+                 ? QStringLiteral("healing")
+                 : file)
 {
 }
 
@@ -103,7 +97,7 @@ SoundFactory Game::soundFactory(Sounds kind)
 {
     if (kind == Sounds::Logged)
         return [this](const QString &file) {
-            soundFiles << QDir::current().absoluteFilePath(file);
+            soundFiles << file;
             return std::make_unique<LoggedSound>(sounds, file);
         };
     return [this](const QString &file) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "about_window.h"
+#include "clock.h"
 #include "main_window.h"
 #include "picture_box.h"
 #include "sound_player.h"
@@ -22,19 +23,13 @@
 #include <functional>
 #include <memory>
 
-// A working folder laid out like the game's, made the current folder for the fixture's life
-// unless told otherwise. Its pictures are flat colours, one per picture, so a test can tell which
-// one is shown; a folder of another hue tells one target from another.
+// A target's folder laid out like the game's own. Its pictures are flat colours, one per
+// picture, so a test can tell which one is shown; a folder of another hue tells one target from
+// another.
 class GameFolder
 {
 public:
-    enum class Enter
-    {
-        Yes, // the current folder until the fixture ends
-        No   // a target to switch to
-    };
-    explicit GameFolder(int hue = 0, Enter enter = Enter::Yes);
-    ~GameFolder();
+    explicit GameFolder(int hue = 0);
     GameFolder(const GameFolder &) = delete;
     GameFolder &operator=(const GameFolder &) = delete;
 
@@ -43,6 +38,7 @@ public:
     static void writeFile(const QString &path, const QByteArray &bytes);
     void remove(const QString &relativePath);
     QString path() const { return m_dir.path(); }
+    targets::Target target() const { return targets::Target::inFolder(path()); }
 
     // The band whose picture this is in a folder of the given hue, 0 for the intact target, -1 for
     // none of them.
@@ -50,7 +46,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous; // empty for a folder never entered
 };
 
 // A few kilobytes of progressive JPEG that declare 5600 x 5600 grey pixels in the given number of
@@ -92,10 +87,11 @@ struct Game
 {
     GameFolder folder;
     QStringList sounds;
-    QStringList soundFiles; // each sound's file as the working folder resolves it when made
+    QStringList soundFiles; // each sound's file, as the window names it
     int silenced = 0;       // sound players that gave up on their file
     QStringList silences;   // why each gave up, as "FILE: REASON"
     SoundThread soundThread;
+    SteppedClock clock;
     bool folderPrepared; // before the window below is made
     GameWindow form;
     QWidget *surface = form.centralWidget();
@@ -112,17 +108,20 @@ struct Game
     PictureBox *healing = part<PictureBox>(gameNames::kHealingPicture);
     QScrollBar *meter = part<QScrollBar>(gameNames::kMeter);
     QLabel *powerLabel = part<QLabel>(gameNames::kPowerLabel);
-    QTimer *counter = part<QTimer>(gameNames::kPowerTimer);
-    QTimer *sweepUp = part<QTimer>(gameNames::kSweepUpTimer);
-    QTimer *sweepDown = part<QTimer>(gameNames::kSweepDownTimer);
+    Ticker *counter = part<Ticker>(gameNames::kPowerTimer);
+    Ticker *sweepUp = part<Ticker>(gameNames::kSweepUpTimer);
+    Ticker *sweepDown = part<Ticker>(gameNames::kSweepDownTimer);
     QStringList failures;
     QStringList warnings;
 
     // prepare may spoil the folder before the game starts: before the window reads its target
     // picture and opens its sounds.
+    // The game plays on the target in playIn when given, else on folder.
     explicit Game(const std::function<void(GameFolder &)> &prepare = {},
-                  Sounds kind = Sounds::Logged)
-        : folderPrepared(prepareFolder(folder, prepare)), form(soundFactory(kind))
+                  Sounds kind = Sounds::Logged, const QString &playIn = {})
+        : folderPrepared(prepareFolder(folder, prepare)),
+          form(targets::Target::inFolder(playIn.isEmpty() ? folder.path() : playIn),
+               soundFactory(kind), clock)
     {
         form.setFailureHandler([this](const QString &message) { failures << message; });
         form.setWarningHandler([this](const QString &message) { warnings << message; });
@@ -152,24 +151,23 @@ struct Game
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
-    // Ticks whichever sweep timer runs, as the clock would, and returns the meter's values.
+    // Moves the clock on by as many steps of the sweep, and returns what the meter showed after
+    // each. Every running timer ticks meanwhile: the power counter too, once it has started.
     QList<int> tickSweep(int ticks)
     {
         QList<int> shown;
         for (int i = 0; i < ticks; ++i) {
-            if (sweepUp->isActive())
-                form.onSweepUpTick();
-            else if (sweepDown->isActive())
-                form.onSweepDownTick();
+            clock.advance(sweepUp->interval());
             shown << meter->value();
         }
         return shown;
     }
 
+    // Moves the clock on by as many steps of the power counter.
     void tickPower(int ticks)
     {
         for (int i = 0; i < ticks; ++i)
-            form.onPowerTick();
+            clock.advance(counter->interval());
     }
 
     // A whole punch as a player plays it: the cry picked, the meter stopped after sweepTicks and

@@ -9,6 +9,7 @@
 #include "surface.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -41,11 +42,12 @@ bool textFits(const QWidget *control)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    GameWindow form(silentSound);
+    SteppedClock still;
+    GameWindow form(targets::Target::inFolder(QDir::currentPath()), silentSound, still);
     form.show();
-    // The power button's widest caption.
-    for (int tick = 0; tick < 10; ++tick)
-        form.onPowerTick();
+    // The power button's widest caption, as its counter shows it at the top.
+    form.findChild<QPushButton *>(QString::fromLatin1(gameNames::kPowerButton))
+        ->setText(QString::number(bout::kPowerMax));
     form.onAboutChosen();
 
     QTextStream out(stdout);

@@ -6,7 +6,6 @@
 #include "game.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -23,8 +22,9 @@ int main(int argc, char *argv[])
             return;
         }
         for (const QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->objectName() == QLatin1String(gameNames::kWindow) && window->isVisible()) {
-                std::printf("folder %s\n", qUtf8Printable(QDir::currentPath()));
+            const auto *game = qobject_cast<const GameWindow *>(window);
+            if (game && game->isVisible()) {
+                std::printf("folder %s\n", qUtf8Printable(game->target().folder));
                 QCoreApplication::exit(0);
             }
         }

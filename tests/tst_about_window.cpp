@@ -115,8 +115,8 @@ void TestAboutWindow::boutGoesOnBehindIt()
 {
     Game game;
     game.chooseMenu("mnu1");
-    QTest::qWait(350); // the sweep keeps ticking
-    QVERIFY(game.values().sweep > 0);
+    game.tickSweep(3); // the sweep keeps ticking
+    QCOMPARE(game.values().sweep, 3);
     game.pickCry(QStringLiteral("Yeaaaaaah!"));
     game.clickOn(game.distance);
     game.tickPower(2);

@@ -425,7 +425,7 @@ void TestBadData::pictureShowsOrEndsTheGameWithItsReason()
     } else {
         QCOMPARE(run.exitCode, 1);
         const QString line =
-            QStringLiteral("Cannot load the picture \"%1\": %2.").arg(path, reason);
+            QStringLiteral("Cannot load the picture \"%1\": %2.").arg(full, reason);
         QVERIFY2(run.errors.contains(line), qPrintable(run.errors));
     }
     QVERIFY(run.peakKb > 0);

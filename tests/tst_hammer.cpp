@@ -56,7 +56,7 @@ QString describe(const Event &event)
     case Kind::Key:
         return QStringLiteral("press ") + keys[event.arg];
     case Kind::Tick:
-        return QStringLiteral("tick of Timer%1").arg(event.arg + 1);
+        return QStringLiteral("%1 steps of the clock").arg(event.arg + 1);
     case Kind::About:
         return QStringLiteral("About");
     case Kind::Back:
@@ -239,22 +239,16 @@ QString play(const QList<Event> &events, int *played = nullptr, int *bouts = nul
             QTest::keyClick(focus, key);
             break;
         }
-        case Kind::Tick: {
-            QTimer *timers[] = {game.counter, game.sweepUp, game.sweepDown};
-            if (!timers[event.arg]->isActive())
-                break;
-            if (event.arg == 0) {
-                model.tickCounter();
-                game.form.onPowerTick();
-            } else {
-                model.tickSweep();
-                if (event.arg == 1)
-                    game.form.onSweepUpTick();
-                else
-                    game.form.onSweepDownTick();
+        case Kind::Tick:
+            // One step of the clock, event.arg + 1 steps long: every timer that runs ticks.
+            for (int tick = 0; tick <= event.arg; ++tick) {
+                if (model.counting)
+                    model.tickCounter();
+                if (model.phase == Phase::Aiming)
+                    model.tickSweep();
+                game.clock.advance(game.counter->interval());
             }
             break;
-        }
         case Kind::About:
             game.chooseMenu("mnu1");
             break;

@@ -78,6 +78,7 @@ private slots:
     void targetMenuListsEveryTarget_data();
     void targetMenuListsEveryTarget();
     void soundsOpenOnceTheWindowIsUp();
+    void twoWindowsPlayTwoTargets();
     void workWaitsForTheFirstFrame();
 };
 
@@ -156,9 +157,9 @@ void TestMainWindow::startState()
     QCOMPARE(game.meter->minimum(), 0);
     QCOMPARE(game.meter->maximum(), 10);
     QCOMPARE(game.meter->value(), 0);
-    QCOMPARE(game.counter->interval(), 100);
-    QCOMPARE(game.sweepUp->interval(), 100);
-    QCOMPARE(game.sweepDown->interval(), 100);
+    QCOMPARE(game.counter->interval(), std::chrono::milliseconds(100));
+    QCOMPARE(game.sweepUp->interval(), std::chrono::milliseconds(100));
+    QCOMPARE(game.sweepDown->interval(), std::chrono::milliseconds(100));
     QVERIFY(!game.counter->isActive());
     QVERIFY(game.sweepUp->isActive());
     QVERIFY(!game.sweepDown->isActive());
@@ -545,24 +546,22 @@ void TestMainWindow::sweepStaysInRangeThroughRandomBouts()
     QVERIFY(game.failures.isEmpty());
 }
 
+// Ten steps a second while aiming, none once the distance is stopped.
 void TestMainWindow::sweepMovesAtItsPaceAndFreezes()
 {
     Game game;
-    int ticks = 0;
-    for (QTimer *sweep : {game.sweepUp, game.sweepDown})
-        QObject::connect(sweep, &QTimer::timeout, &game.form, [&ticks] { ++ticks; });
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(1500);
-    const double perSecond = ticks * 1000.0 / double(clock.elapsed());
-    // 10 steps a second; a loaded machine may drop some, and never adds any.
-    QVERIFY2(perSecond >= 5 && perSecond <= 11, qPrintable(QString::number(perSecond)));
+    int steps = 0;
+    for (Ticker *sweep : {game.sweepUp, game.sweepDown})
+        QObject::connect(sweep, &Ticker::ticked, &game.form, [&steps] { ++steps; });
+    game.clock.advance(std::chrono::milliseconds(1500));
+    QCOMPARE(steps, 15);
 
     game.clickOn(game.distance);
     const int frozenAt = game.meter->value();
-    QTest::qWait(400);
+    game.clock.advance(std::chrono::milliseconds(400));
     QCOMPARE(game.meter->value(), frozenAt);
     QCOMPARE(game.values().distance, frozenAt);
+    QCOMPARE(game.power->text(), QStringLiteral("4"));
 }
 
 void TestMainWindow::sweepLeavesNoTrace()
@@ -696,7 +695,8 @@ void TestMainWindow::unreadablePictureIsReported()
         game.clickOn(game.healing);
     QCOMPARE(game.failures.size(), 1);
     QVERIFY2(game.failures.first().startsWith(
-                 QStringLiteral("Cannot load the picture \"%1\": ").arg(picture)),
+                 QStringLiteral("Cannot load the picture \"%1\": ")
+                     .arg(QDir(game.folder.path()).filePath(picture))),
              qPrintable(game.failures.first()));
 }
 
@@ -711,7 +711,8 @@ void TestMainWindow::unreadablePictureEndsTheProgram()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 1);
     const QString errors = QString::fromUtf8(probe.readAllStandardError());
-    QVERIFY2(errors.contains(u"Cannot load the picture \"imm/imm1.jpg\": the file does not exist."),
+    QVERIFY2(errors.contains(QStringLiteral("Cannot load the picture \"%1\": the file does not exist.")
+                                 .arg(QDir(folder.path()).filePath(QStringLiteral("imm/imm1.jpg")))),
              qPrintable(errors));
 }
 
@@ -826,13 +827,13 @@ void TestMainWindow::captionNamesTheTarget()
 void TestMainWindow::switchedTargetPlaysAWholeBout()
 {
     Game game;
-    GameFolder other(kOtherHue, GameFolder::Enter::No);
+    GameFolder other(kOtherHue);
     QVERIFY(targets::writeTargetName(other.path(), QStringLiteral("Grace")));
     game.sounds.clear();
     game.soundFiles.clear();
 
     QVERIFY(game.form.switchTarget(other.path()));
-    QCOMPARE(canonical(QDir::currentPath()), canonical(other.path()));
+    QCOMPARE(canonical(game.form.target().folder), canonical(other.path()));
     QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0); // at once
     QCOMPARE(game.form.caption(), QStringLiteral("PUNCH GRACE!"));
     QCOMPARE(game.target->accessibleName(), QStringLiteral("Grace, unharmed"));
@@ -871,7 +872,7 @@ void TestMainWindow::switchKeepsTheTargetItHad()
     QFETCH(int, warnings);
 
     Game game;
-    GameFolder other(kOtherHue, GameFolder::Enter::No);
+    GameFolder other(kOtherHue);
     QVERIFY(targets::writeTargetName(other.path(), QStringLiteral("Grace")));
     if (spoiled)
         other.remove(QString::fromLatin1(files::kIntactPicture));
@@ -880,7 +881,7 @@ void TestMainWindow::switchKeepsTheTargetItHad()
     const QStringList sounds = game.sounds;
 
     QVERIFY(!game.form.switchTarget(other.path()));
-    QCOMPARE(canonical(QDir::currentPath()), canonical(game.folder.path()));
+    QCOMPARE(canonical(game.form.target().folder), canonical(game.folder.path()));
     QCOMPARE(game.bandShown(), band);
     QCOMPARE(game.form.caption(), QStringLiteral("PUNCH HIM!"));
     QCOMPARE(game.sounds, sounds);
@@ -1003,9 +1004,56 @@ void TestMainWindow::soundsOpenOnceTheWindowIsUp()
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
     QStringList early;
-    GameWindow unshown(
-        [&early](const QString &file) { return std::make_unique<LoggedSound>(early, file); });
+    GameWindow unshown(game.folder.target(), [&early](const QString &file) {
+        return std::make_unique<LoggedSound>(early, file);
+    });
     QVERIFY(early.isEmpty());
+}
+
+// Two windows in one process, each on its own target with its own clock: a bout in one moves
+// nothing in the other, and each shows and sounds its own target's files.
+void TestMainWindow::twoWindowsPlayTwoTargets()
+{
+    Game first;
+    GameFolder otherFolder(kOtherHue);
+    Game second({}, Sounds::Logged, otherFolder.path());
+
+    first.pickCry(QStringLiteral("Yaah!"));       // 4
+    first.tickSweep(7);                           // 7
+    second.pickCry(QStringLiteral("Uoooriaaaaaah!")); // 10
+    second.tickSweep(10);                         // 10
+    first.clickOn(first.distance);
+    QCOMPARE(first.phase(), Phase::Power);
+    QCOMPARE(second.phase(), Phase::Aiming);
+    QCOMPARE(second.meter->value(), 10);
+    first.tickPower(3);                           // 4 + 7 + 3 = 14, band 3
+    QVERIFY(!second.counter->isActive());
+    second.clickOn(second.distance);
+    second.tickPower(10);                         // 10 + 10 + 10 = 30, band 5
+    QCOMPARE(first.power->text(), QStringLiteral("3"));
+
+    second.clickOn(second.power);
+    QCOMPARE(second.phase(), Phase::Result);
+    QCOMPARE(first.phase(), Phase::Power);
+    first.clickOn(first.power);
+    QCOMPARE(first.bandShown(), 3);
+    QCOMPARE(GameFolder::bandShown(second.target->picture(), kOtherHue), 5);
+
+    first.clickOn(first.healing);
+    QCOMPARE(first.phase(), Phase::Aiming);
+    QCOMPARE(second.phase(), Phase::Result);
+    QCOMPARE(first.bandShown(), 0);
+    QCOMPARE(GameFolder::bandShown(second.target->picture(), kOtherHue), 5);
+    QCOMPARE(first.sounds.size(), 6);
+    QCOMPARE(second.sounds.size(), 4); // no healing yet
+    const auto inFolder = [](const QStringList &files, const QString &folder) {
+        return std::all_of(files.begin(), files.end(), [&folder](const QString &file) {
+            return file.startsWith(folder + QLatin1Char('/'));
+        });
+    };
+    QVERIFY(inFolder(first.soundFiles, first.folder.path()));
+    QVERIFY(inFolder(second.soundFiles, otherFolder.path()));
+    QVERIFY(first.failures.isEmpty() && second.failures.isEmpty());
 }
 
 void TestMainWindow::workWaitsForTheFirstFrame()

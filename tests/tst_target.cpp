@@ -1291,7 +1291,7 @@ void TestTarget::targetPlaysInTheGame()
     };
 
     // Started in the target's folder, as its menu entry starts the game.
-    Game game([&](GameFolder &) { QVERIFY(QDir::setCurrent(folder.path())); });
+    Game game({}, Sounds::Logged, folder.path());
     game.punch(QStringLiteral("Yaah!"), 7, 3);
     QCOMPARE(game.phase(), Phase::Result);
     QCOMPARE(closest(game.target->picture()), 3); // 4 + 7 + 3 = 14, band 3

@@ -28,22 +28,20 @@ QString missingDataMessage(const QStringList &folders)
 
 } // namespace
 
-bool enterDataFolder(const QString &programFolder)
+QString findDataFolder(const QString &programFolder)
 {
     QStringList folders{QDir::currentPath()};
     for (const char *relative : kDataBesideProgram)
         folders << QDir::cleanPath(
             QDir(programFolder).absoluteFilePath(QString::fromLatin1(relative)));
-    // A folder the game cannot enter counts as one without pictures: the message then names it.
     for (const QString &folder : folders) {
-        if (QDir(folder).exists(QString::fromLatin1(files::kPictureFolder)) &&
-            QDir::setCurrent(folder))
-            return true;
+        if (QDir(folder).exists(QString::fromLatin1(files::kPictureFolder)))
+            return folder;
     }
     const QString message = missingDataMessage(folders);
     std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     QMessageBox::critical(nullptr, QString::fromLatin1(appearance::kGameTitle), message);
-    return false;
+    return {};
 }
 
 QString ownDataFolder(const QString &programFolder)

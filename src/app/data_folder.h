@@ -5,12 +5,11 @@ class QString;
 
 namespace startup {
 
-// Makes the folder that holds the game's pictures and sounds the working folder, so that every
-// later read is relative to it: the working folder itself when it has them, else the game's own
-// data folder, found from the folder that holds the program as the build and the install lay it
-// out. Without one, says in a message box where it looked and how to start the game, and returns
-// false.
-bool enterDataFolder(const QString &programFolder);
+// The folder that holds the target's pictures and sounds, absolute: the working folder itself
+// when it has them, else the game's own data folder, found from the folder that holds the
+// program as the build and the install lay it out. Without one, says in a message box where it
+// looked and how to start the game, and returns an empty path.
+QString findDataFolder(const QString &programFolder);
 
 // The game's own data folder beside the program, whatever the working folder; empty without one.
 QString ownDataFolder(const QString &programFolder);

@@ -24,13 +24,14 @@ int runGame(int argc, char *argv[])
 int playGame()
 {
     configureApplication();
-    if (!enterDataFolder(QCoreApplication::applicationDirPath()))
+    const QString dataFolder = findDataFolder(QCoreApplication::applicationDirPath());
+    if (dataFolder.isEmpty())
         return EXIT_FAILURE;
 
     // Started only once the first frame is up: loading the sound system beside the first paint
     // would hold the window back. Sounds opened before then wait for it.
     SoundThread soundThread(SoundThread::Start::Later);
-    GameWindow window([&soundThread](const QString &file) {
+    GameWindow window(targets::Target::inFolder(dataFolder), [&soundThread](const QString &file) {
         return std::make_unique<SoundPlayer>(soundThread, file);
     });
     window.setOwnDataFolder(ownDataFolder(QCoreApplication::applicationDirPath()));

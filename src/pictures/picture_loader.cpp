@@ -10,6 +10,7 @@ struct PictureLoader::Result
     QString path;
     QImage picture;
     QString reason;
+    PictureLoader::Then then;
     QSemaphore done;
 };
 
@@ -27,7 +28,7 @@ PictureLoader::~PictureLoader()
 }
 
 void PictureLoader::load(const QString &path, const QSize &shown, const QString &sharpPath,
-                         qreal screenScale)
+                         qreal screenScale, Then then)
 {
     Q_ASSERT(!m_result);
     // One thread for every read, started at the first: a thread for each would leave the
@@ -36,6 +37,7 @@ void PictureLoader::load(const QString &path, const QSize &shown, const QString 
         m_thread.start();
     auto result = std::make_shared<Result>();
     result->path = path;
+    result->then = std::move(then);
     m_result = result;
     const quint64 read = ++m_reads;
     QMetaObject::invokeMethod(
@@ -62,5 +64,5 @@ void PictureLoader::load(const QString &path, const QSize &shown, const QString 
 void PictureLoader::deliver()
 {
     const std::shared_ptr<Result> result = std::exchange(m_result, nullptr);
-    emit ready(result->path, result->picture, result->reason);
+    result->then(result->path, result->picture, result->reason);
 }

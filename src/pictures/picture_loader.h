@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // Reads picture files on a thread of their own, one at a time. The window waits a moment for it,
@@ -27,19 +28,20 @@ public:
     // picture's bytes.
     ~PictureLoader() override;
 
-    // Emits ready() before it returns if the picture is read within the wait, later otherwise.
-    // Only one picture is read at a time: call it only when isLoading() is false. On a screen
-    // of a display scale above 1 it reads the sharper twin when it can, as readSharpPicture.
-    void load(const QString &path, const QSize &shown, const QString &sharpPath = {},
-              qreal screenScale = 1);
+    // What to do with a picture once read: a null picture, and why, when it could not be.
+    using Then = std::function<void(const QString &path, const QImage &picture,
+                                    const QString &reason)>;
+
+    // Calls then before it returns if the picture is read within the wait, later from the event
+    // loop otherwise; never once the loader is gone. Only one picture is read at a time: call it
+    // only when isLoading() is false. On a screen of a display scale above 1 it reads the sharper
+    // twin when it can, as readSharpPicture.
+    void load(const QString &path, const QSize &shown, const QString &sharpPath,
+              qreal screenScale, Then then);
     bool isLoading() const { return m_result != nullptr; }
     // Tests that step through bouts click by click wait as long as a read takes; with no wait
-    // at all, ready() always comes from the event loop.
+    // at all, the picture always comes from the event loop.
     void setWait(std::chrono::milliseconds wait) { m_wait = wait; }
-
-signals:
-    // A null picture, and why, when it could not be read.
-    void ready(const QString &path, const QImage &picture, const QString &reason);
 
 private:
     struct Result;

@@ -20,7 +20,7 @@ public:
     virtual void play() = 0;
 };
 
-// Makes the effect for a sound file, given relative to the working folder.
+// Makes the effect for a sound file, given by its absolute path.
 using SoundFactory = std::function<std::unique_ptr<SoundEffect>(const QString &file)>;
 
 // For a window shown without sound, by a tool that measures or probes it.

@@ -3,9 +3,12 @@
 
 #include "about_window.h"
 #include "appearance.h"
+#include "descriptions.h"
 #include "focus_marked.h"
 #include "game_files.h"
+#include "game_layout.h"
 #include "meter.h"
+#include "phase_table.h"
 #include "picture_box.h"
 #include "picture_file.h"
 #include "picture_loader.h"
@@ -13,171 +16,40 @@
 #include "scribble_validator.h"
 #include "sharp_picture.h"
 #include "surface.h"
-#include "target_key.h"
-#include "target_list.h"
-#include "twips.h"
+#include "target_menu.h"
 #include "wrapping_button.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QProcess>
-#include <QTimer>
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
-namespace {
-
-// The window's layout, in twips from the top-left corner of the client area.
-namespace layout {
-constexpr int kClientWidth = 7125;
-constexpr int kClientHeight = 6750;
-
-constexpr twips::Box kHealingPicture{5160, 5160, 1575, 1455};
-constexpr twips::Box kDistanceButton{5040, 5520, 1815, 1095};
-constexpr twips::Box kCrySelector{840, 6120, 2175, 315};
-constexpr twips::Box kPowerButton{5040, 5640, 1695, 975};
-constexpr twips::Box kTargetPicture{360, 480, 3735, 5175};
-constexpr twips::Box kMeter{5280, 840, 255, 3855};
-constexpr twips::Box kPowerLabel{5280, 5280, 1215, 375};
-
-// The caption over the target, for the game's own singer; a player's target widens it, centred
-// over the picture.
-constexpr twips::Caption kCaption{"Label8", "PUNCH HIM!", {1560, 120, 1215, 255}};
-
-// The labels that never change.
-constexpr std::array<twips::Caption, 6> kFixedLabels{{
-    {"Label6", "War Cry", {1440, 5880, 735, 255}},
-    {"Label5", "40 Mt.", {6120, 4560, 495, 255}},
-    {"Label4", "30 Mt.", {6120, 3600, 495, 255}},
-    {"Label3", "20 Mt.", {6120, 2640, 495, 255}},
-    {"Label2", "10 Mt.", {6120, 1680, 495, 255}},
-    {"Label1", "0 Mt.", {6120, 720, 495, 255}},
-}};
-
-// The ticks of the scale beside the meter.
-constexpr std::array<twips::Segment, 5> kScaleTicks{{
-    {5640, 3720, 5760, 3720},
-    {5640, 1800, 5760, 1800},
-    {5640, 2760, 6000, 2760},
-    {5640, 4680, 6000, 4680},
-    {5640, 840, 6000, 840},
-}};
-
-constexpr double kPowerFontPoints = 24;
-constexpr double kPowerLabelFontPoints = 13.5;
-
-// The scale beside the meter runs from 0 to 40 Mt. over its eleven values.
-constexpr int kMetresPerMeterStep = 4;
-constexpr char kMetres[] = "Mt.";
-} // namespace layout
-
-constexpr char kDistanceCaption[] =
-    "Select your War Cry and Running distance, and then click HERE!";
-constexpr char kPowerCaption[] = "POWER";
-
-constexpr int kPowerIntervalMs = 100;
-// Slow enough that a practised player can stop the meter on the value they aim at; at a few
-// milliseconds a step it would be luck.
-constexpr int kSweepIntervalMs = 100;
-
-// The picture of a pain band, 1 lightest to 5 heaviest, or its sharper twin; none for a sum
-// outside every band.
-QString bandPicture(int band, bool sharp = false)
-{
-    const auto &bands = sharp ? files::kSharpBandPictures : files::kBandPictures;
-    return band >= 1 && band <= int(bands.size()) ? QString::fromLatin1(bands[band - 1])
-                                                  : QString();
-}
-
-// What a screen reader says of the target: whom it shows, and which of its pictures, 0 for the
-// intact one. name is empty for the game's own singer.
-QString targetName(const QString &name, int band)
-{
-    const QString who = name.isEmpty() ? GameWindow::tr("The singer") : name;
-    if (band == 0)
-        return GameWindow::tr("%1, unharmed").arg(who);
-    return GameWindow::tr("%1 after the punch: pain band %2 of %3")
-        .arg(who)
-        .arg(band)
-        .arg(files::kBandPictures.size());
-}
-
-// Whether two paths name the same existing folder.
-bool sameFolder(const QString &one, const QString &other)
-{
-    const QString canonical = QFileInfo(one).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
-}
-
-// pugnaro-target, which lies beside the game, built or installed.
-QString targetToolProgram()
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QString::fromLatin1(PUGNARO_TARGET_PROGRAM));
-}
-
-// What a screen reader says the game waits for, as the bout moves from phase to phase.
-QString phaseDescription(GameWindow::Phase phase)
-{
-    switch (phase) {
-    case GameWindow::Phase::Aiming:
-        return GameWindow::tr("Pick a war cry, then stop the distance meter with the big button.");
-    case GameWindow::Phase::Power:
-        return GameWindow::tr("Punch with the POWER button when it shows the number you want.");
-    case GameWindow::Phase::Punching:
-        return GameWindow::tr("Punching.");
-    case GameWindow::Phase::Result:
-        return GameWindow::tr("Enjoy the result, then patch him up with the healing picture.");
-    case GameWindow::Phase::Healing:
-        return GameWindow::tr("Patching him up.");
-    }
-    return {};
-}
-
-// The power button's name for screen readers: its caption, which is only a number, and what
-// the number is.
-QString powerName(const QString &caption)
-{
-    return (QString::fromLatin1(kPowerCaption) + u' ' + caption).trimmed();
-}
-
-QTimer *newTimer(QObject *parent, const char *name, int intervalMs)
-{
-    auto *timer = new QTimer(parent);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(intervalMs);
-    return timer;
-}
-
-} // namespace
-
-GameWindow::GameWindow(const SoundFactory &makeSound, QWidget *parent)
-    : QMainWindow(parent, appearance::kWindowFrame), m_makeSound(makeSound),
-      m_punchSound(makeSound(QString::fromLatin1(files::kPunchSound))),
-      m_healingSound(makeSound(QString::fromLatin1(files::kHealingSound)))
+GameWindow::GameWindow(const targets::Target &target, const SoundFactory &makeSound, Clock &clock,
+                       QWidget *parent)
+    : QMainWindow(parent, appearance::kWindowFrame), m_target(target),
+      m_bout(new Bout(clock, this)), m_makeSound(makeSound),
+      m_maker(new targets::MakerRun(this)), m_punchSound(makeSound(target.punchSound)),
+      m_healingSound(makeSound(target.healingSound))
 {
     setObjectName(QString::fromLatin1(gameNames::kWindow));
     setWindowTitle(QString::fromLatin1(appearance::kGameTitle));
     setFont(appearance::uiFont());
+    m_bout->powerTicker().setObjectName(QString::fromLatin1(gameNames::kPowerTimer));
+    m_bout->sweepUpTicker().setObjectName(QString::fromLatin1(gameNames::kSweepUpTimer));
+    m_bout->sweepDownTicker().setObjectName(QString::fromLatin1(gameNames::kSweepDownTimer));
     buildMenu();
     buildControls();
     describeControls();
     connectHandlers();
-    // Only a folder of the game's own kind offers its singer back by default.
-    if (m_targetName.isEmpty())
-        m_ownFolder = QDir::currentPath();
+    // Only a target of the game's own kind offers its singer back by default.
+    if (m_target.name.isEmpty())
+        m_ownFolder = m_target.folder;
     // The layout is fixed, and so is the window around it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -194,51 +66,48 @@ void GameWindow::buildMenu()
 
 void GameWindow::buildControls()
 {
+    using namespace gameLayout;
     m_surface = new Surface(this);
     m_surface->setObjectName(QStringLiteral("surface"));
-    m_surface->setMinimumSize(twips::toPixels(layout::kClientWidth),
-                              twips::toPixels(layout::kClientHeight));
+    m_surface->setMinimumSize(twips::toPixels(kClientWidth), twips::toPixels(kClientHeight));
     QPalette palette = m_surface->palette();
     palette.setColor(QPalette::Window, appearance::kGameBackground);
     m_surface->setPalette(palette);
     m_surface->setAutoFillBackground(true);
     setCentralWidget(m_surface);
-    for (const twips::Segment &tick : layout::kScaleTicks)
+    for (const twips::Segment &tick : kScaleTicks)
         m_surface->addLine(tick.pixels(), palette.color(QPalette::WindowText));
 
     // Labels first, so that every windowed control lies above them.
-    m_caption = newLabel(layout::kCaption, m_surface);
-    for (const twips::Caption &caption : layout::kFixedLabels)
+    m_caption = newLabel(kCaption, m_surface);
+    for (const twips::Caption &caption : kFixedLabels)
         newLabel(caption, m_surface);
-    m_powerLabel =
-        newLabel({gameNames::kPowerLabel, kPowerCaption, layout::kPowerLabel}, m_surface);
-    m_powerLabel->setFont(appearance::designFont(layout::kPowerLabelFontPoints));
-    m_powerLabel->hide();
+    m_powerLabel = newLabel({gameNames::kPowerLabel, kPowerCaption, kPowerLabel}, m_surface);
+    m_powerLabel->setFont(appearance::designFont(kPowerLabelFontPoints));
 
     // Windowed controls from the bottom of the stack to the top.
-    m_meter = place(new Meter(m_surface), gameNames::kMeter, layout::kMeter);
+    m_meter = place(new Meter(m_surface), gameNames::kMeter, kMeter);
     m_meter->setRange(bout::kMeterMin, bout::kMeterMax);
-    m_meter->setValue(bout::kMeterMin);
+    m_meter->setValue(m_bout->meter());
 
-    m_targetPicture =
-        place(new PictureBox(m_surface), gameNames::kTargetPicture, layout::kTargetPicture);
+    m_targetPicture = place(new PictureBox(m_surface), gameNames::kTargetPicture, kTargetPicture);
     // The player's own target from the start; the built-in one only stands in for a file that
     // cannot be read, which the first punch reports should the band pictures fail too.
     QString unreadable;
-    const QImage target = readSharpPicture(
-        QString::fromLatin1(files::kIntactPicture), QString::fromLatin1(files::kSharpIntactPicture),
-        m_targetPicture->size(), m_targetPicture->devicePixelRatioF(), &unreadable);
-    if (target.isNull())
+    const QImage portrait = readSharpPicture(m_target.intactPicture, m_target.sharpIntactPicture,
+                                             m_targetPicture->size(),
+                                             m_targetPicture->devicePixelRatioF(), &unreadable);
+    if (portrait.isNull())
         m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
     else
-        m_targetPicture->setPicture(target);
+        m_targetPicture->setPicture(portrait);
 
-    m_powerButton = place(new FocusMarked<QPushButton>(m_surface), gameNames::kPowerButton,
-                          layout::kPowerButton);
-    m_powerButton->setFont(appearance::designFont(layout::kPowerFontPoints));
+    m_powerButton =
+        place(new FocusMarked<QPushButton>(m_surface), gameNames::kPowerButton, kPowerButton);
+    m_powerButton->setFont(appearance::designFont(kPowerFontPoints));
 
     m_crySelector =
-        place(new FocusMarked<QComboBox>(m_surface), gameNames::kCrySelector, layout::kCrySelector);
+        place(new FocusMarked<QComboBox>(m_surface), gameNames::kCrySelector, kCrySelector);
     m_crySelector->setEditable(true);
     // Typed text is the player's own scribble: it never joins the list and never picks a cry.
     m_crySelector->setInsertPolicy(QComboBox::NoInsert);
@@ -249,24 +118,26 @@ void GameWindow::buildControls()
     m_crySelector->setEditText(QString::fromLatin1(bout::kStartingCry));
 
     m_distanceButton = place(new WrappingButton(QString::fromLatin1(kDistanceCaption), m_surface),
-                             gameNames::kDistanceButton, layout::kDistanceButton);
+                             gameNames::kDistanceButton, kDistanceButton);
 
-    m_healingPicture =
-        place(new PictureBox(m_surface), gameNames::kHealingPicture, layout::kHealingPicture);
+    m_healingPicture = place(new PictureBox(m_surface), gameNames::kHealingPicture, kHealingPicture);
     m_healingPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInHealing));
     m_healingPicture->setCursor(Qt::PointingHandCursor);
     m_healingPicture->setFocusPolicy(Qt::StrongFocus);
-    m_healingPicture->hide();
 
     setTabOrder(m_meter, m_powerButton);
     setTabOrder(m_powerButton, m_crySelector);
     setTabOrder(m_crySelector, m_distanceButton);
+
+    for (const phaseTable::Row &row : phaseTable::kRows)
+        m_phaseRows.emplace_back(m_surface->findChild<QWidget *>(QString::fromLatin1(row.control)),
+                                 &row.looks);
+    showPhase(m_bout->phase());
+    // The first bout starts otherwise than the later ones: the power button lies blank under the
+    // distance button, and the meter holds the focus.
+    m_powerButton->show();
     m_meter->setFocus();
 
-    m_powerTimer = newTimer(this, gameNames::kPowerTimer, kPowerIntervalMs);
-    m_sweepUpTimer = newTimer(this, gameNames::kSweepUpTimer, kSweepIntervalMs);
-    m_sweepDownTimer = newTimer(this, gameNames::kSweepDownTimer, kSweepIntervalMs);
-    m_sweepUpTimer->start();
     m_pictureLoader = new PictureLoader(this);
 }
 
@@ -277,12 +148,12 @@ void GameWindow::describeControls()
     m_meter->setAccessibleDescription(
         tr("Bounces between 0 and 40 Mt. on its own: stop it with the big button. A longer run-up "
            "hits harder."));
-    m_meter->setReading(layout::kMetresPerMeterStep, QString::fromLatin1(layout::kMetres));
+    m_meter->setReading(gameLayout::kMetresPerMeterStep, QString::fromLatin1(gameLayout::kMetres));
     m_crySelector->setAccessibleName(tr("War Cry"));
     m_crySelector->setAccessibleDescription(tr("The louder the cry, the more it counts."));
     m_distanceButton->setAccessibleDescription(
         tr("Stops the distance meter and starts the power counter."));
-    m_powerButton->setAccessibleName(powerName(m_powerButton->text()));
+    m_powerButton->setAccessibleName(descriptions::ofPower(m_powerButton->text()));
     m_powerButton->setAccessibleDescription(
         tr("Counts from %1 to %2. Click it when it shows the number you want.")
             .arg(bout::nextPower(bout::kPowerMax))
@@ -293,7 +164,6 @@ void GameWindow::describeControls()
     showTargetName();
     m_healingPicture->setAccessibleName(tr("It's Healing Time!"));
     m_healingPicture->setAccessibleDescription(tr("Patches him up for the next bout."));
-    m_surface->setAccessibleDescription(phaseDescription(m_phase));
 }
 
 void GameWindow::connectHandlers()
@@ -314,10 +184,33 @@ void GameWindow::connectHandlers()
     addAction(menuKeys);
     connect(menuKeys, &QAction::triggered, this,
             [this] { onTargetMenuRequested(m_targetPicture->rect().center()); });
-    connect(m_pictureLoader, &PictureLoader::ready, this, &GameWindow::onPictureReady);
-    connect(m_powerTimer, &QTimer::timeout, this, &GameWindow::onPowerTick);
-    connect(m_sweepUpTimer, &QTimer::timeout, this, &GameWindow::onSweepUpTick);
-    connect(m_sweepDownTimer, &QTimer::timeout, this, &GameWindow::onSweepDownTick);
+    connect(m_maker, &targets::MakerRun::made, this, &GameWindow::onTargetMade);
+    connect(m_maker, &targets::MakerRun::failed, this, [this](const QString &why) { m_warn(why); });
+
+    connect(m_bout, &Bout::phaseChanged, this, &GameWindow::showPhase);
+    connect(m_bout, &Bout::phaseChanged, this, &GameWindow::phaseChanged);
+    connect(m_bout, &Bout::distanceChanged, m_meter, &Meter::setValue);
+    connect(m_bout, &Bout::powerChanged, this, &GameWindow::onPowerChanged);
+    connect(m_bout, &Bout::punched, this, &GameWindow::onPunched);
+    connect(m_bout, &Bout::healed, this, &GameWindow::onHealed);
+}
+
+void GameWindow::showPhase(Phase phase)
+{
+    const auto column = std::size_t(phase);
+    // Shown first and hidden last, so that the focus goes straight to its new control.
+    for (const auto &[control, looks] : m_phaseRows)
+        if ((*looks)[column] & phaseTable::kShown) {
+            control->setEnabled((*looks)[column] & phaseTable::kEnabledBit);
+            control->show();
+        }
+    for (const auto &[control, looks] : m_phaseRows)
+        if ((*looks)[column] & phaseTable::kFocusBit)
+            control->setFocus();
+    for (const auto &[control, looks] : m_phaseRows)
+        if (!((*looks)[column] & phaseTable::kShown))
+            control->hide();
+    m_surface->setAccessibleDescription(descriptions::ofPhase(phase));
 }
 
 void GameWindow::openSounds()
@@ -326,122 +219,71 @@ void GameWindow::openSounds()
     m_healingSound->open();
 }
 
-void GameWindow::onCryPicked()
+void GameWindow::onCryPicked(int index)
 {
-    bout::chooseCry(m_values, m_crySelector->currentText());
+    m_bout->chooseCry(index);
 }
 
 void GameWindow::onDistanceClicked()
 {
-    m_values.distance = m_meter->value();
-    m_powerLabel->show();
-    m_powerButton->show();
-    // The big button goes, and the power button in its place is the next thing to press: a
-    // player at the keyboard is put on it rather than left to Tab there while the counter runs.
-    if (m_distanceButton->hasFocus())
-        m_powerButton->setFocus();
-    m_distanceButton->hide();
-    m_powerTimer->start();
-    m_sweepUpTimer->stop();
-    m_sweepDownTimer->stop();
-    m_crySelector->setEnabled(false);
-    setPhase(Phase::Power);
+    m_bout->stopDistance();
 }
 
-void GameWindow::onPowerTick()
+void GameWindow::onPowerChanged(int power)
 {
-    m_values.counter = bout::nextPower(m_values.counter);
-    m_powerButton->setText(QString::number(m_values.counter));
-    m_powerButton->setAccessibleName(powerName(m_powerButton->text()));
-}
-
-void GameWindow::onSweepUpTick()
-{
-    if (bout::sweepUp(m_values.sweep)) {
-        m_sweepUpTimer->stop();
-        m_sweepDownTimer->start();
-    }
-    m_meter->setValue(m_values.sweep);
-}
-
-void GameWindow::onSweepDownTick()
-{
-    const bool atBottom = bout::sweepDown(m_values.sweep);
-    m_meter->setValue(m_values.sweep);
-    if (atBottom) {
-        m_sweepDownTimer->stop();
-        m_sweepUpTimer->start();
-    }
+    m_powerButton->setText(QString::number(power));
+    m_powerButton->setAccessibleName(descriptions::ofPower(m_powerButton->text()));
 }
 
 void GameWindow::onPowerClicked()
 {
-    // Before the counter's first tick the caption shows no power, and the press counts for nothing.
-    const std::optional<int> power = bout::powerFromCaption(m_powerButton->text());
-    if (!power || waitsForPicture())
-        return;
-    m_values.power = *power;
-    resolvePunch();
+    m_bout->punch();
 }
 
-void GameWindow::resolvePunch()
+void GameWindow::onPunched(int band)
 {
     // Back to the start first: a punch always sounds whole, even over the one still playing.
     m_punchSound->rewind();
     m_punchSound->play();
-    bout::sumPain(m_values);
-    setPhase(Phase::Punching);
-    const int band = bout::painBand(m_values.pain);
-    m_pictureLoader->load(bandPicture(band), m_targetPicture->size(), bandPicture(band, true),
-                          m_targetPicture->devicePixelRatioF());
-}
-
-void GameWindow::showResult()
-{
-    m_powerButton->hide();
-    m_distanceButton->hide();
-    m_powerLabel->hide();
-    m_healingPicture->show();
-    // The only thing left to do, so a player at the keyboard is already on it.
-    m_healingPicture->setFocus();
-    bout::resetAfterPunch(m_values);
-    setPhase(Phase::Result);
+    showPicture(m_target.painPicture(band), m_target.painPicture(band, true), [this, band] {
+        describeTarget(band);
+        m_bout->punchShown();
+    });
 }
 
 void GameWindow::onHealingClicked()
 {
-    if (waitsForPicture())
-        return;
-    m_healingPicture->hide();
-    setPhase(Phase::Healing);
-    m_pictureLoader->load(QString::fromLatin1(files::kIntactPicture), m_targetPicture->size(),
-                          QString::fromLatin1(files::kSharpIntactPicture),
-                          m_targetPicture->devicePixelRatioF());
+    m_bout->heal();
 }
 
-void GameWindow::showHealed()
+void GameWindow::onHealed()
 {
-    m_healingSound->rewind();
-    m_healingSound->play();
-    m_distanceButton->show();
-    m_distanceButton->setFocus(); // on to the next bout, at the keyboard too
-    m_sweepUpTimer->start();
-    m_meter->setValue(bout::kMeterMin);
-    m_crySelector->setEnabled(true);
-    m_crySelector->setEditText(QString::fromLatin1(bout::kStartingCry));
-    setPhase(Phase::Aiming);
+    showPicture(m_target.intactPicture, m_target.sharpIntactPicture, [this] {
+        describeTarget(0);
+        m_healingSound->rewind();
+        m_healingSound->play();
+        m_crySelector->setEditText(QString::fromLatin1(bout::kStartingCry));
+        m_bout->healShown();
+        // A target made while a bout went on takes over as soon as the player aims again.
+        if (!m_pendingFolder.isEmpty())
+            switchTarget(std::exchange(m_pendingFolder, QString()));
+    });
 }
 
-void GameWindow::setPhase(Phase phase)
+void GameWindow::showPicture(const QString &path, const QString &sharpPath,
+                             std::function<void()> shown)
 {
-    if (phase == m_phase)
-        return;
-    m_phase = phase;
-    m_surface->setAccessibleDescription(phaseDescription(phase));
-    emit phaseChanged(phase);
-    // A target made while a bout went on takes over as soon as the player aims again.
-    if (phase == Phase::Aiming && !m_pendingFolder.isEmpty())
-        switchTarget(std::exchange(m_pendingFolder, QString()));
+    m_pictureLoader->load(
+        path, m_targetPicture->size(), sharpPath, m_targetPicture->devicePixelRatioF(),
+        [this, shown = std::move(shown)](const QString &read, const QImage &picture,
+                                         const QString &reason) {
+            if (picture.isNull()) {
+                m_fail(tr("Cannot load the picture \"%1\": %2.").arg(read, reason));
+                return;
+            }
+            m_targetPicture->setPicture(picture);
+            shown();
+        });
 }
 
 void GameWindow::onAboutChosen()
@@ -482,21 +324,6 @@ void GameWindow::setPictureWait(std::chrono::milliseconds wait)
     m_pictureLoader->setWait(wait);
 }
 
-void GameWindow::onPictureReady(const QString &path, const QImage &picture, const QString &reason)
-{
-    if (picture.isNull()) {
-        m_fail(tr("Cannot load the picture \"%1\": %2.").arg(path, reason));
-        return;
-    }
-    m_targetPicture->setPicture(picture);
-    const bool punched = m_phase == Phase::Punching;
-    describeTarget(punched ? bout::painBand(m_values.pain) : 0);
-    if (punched)
-        showResult();
-    else
-        showHealed();
-}
-
 void GameWindow::warmUp()
 {
     QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
@@ -519,36 +346,13 @@ QString GameWindow::caption() const
 
 void GameWindow::showTargetName()
 {
-    m_targetName = targets::readTargetName(QDir::currentPath());
-    const QRect place = layout::kCaption.box.pixels();
-    if (m_targetName.isEmpty()) {
-        m_caption->setWordWrap(true);
-        m_caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_caption->setGeometry(place);
-        m_caption->setText(QString::fromUtf8(layout::kCaption.text));
-    } else {
-        // As wide as the name needs, at most the picture's width, with the name's middle elided
-        // when even that is too narrow.
-        const QRect picture = m_targetPicture->geometry();
-        const QFontMetrics metrics(m_caption->font());
-        const QString frame = tr("PUNCH %1!");
-        const int room = picture.width() - metrics.horizontalAdvance(frame.arg(QString())) - 2;
-        const QString text =
-            frame.arg(metrics.elidedText(m_targetName.toUpper(), Qt::ElideMiddle, room));
-        const int width =
-            std::clamp(metrics.horizontalAdvance(text) + 2, place.width(), picture.width());
-        m_caption->setWordWrap(false);
-        m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_caption->setGeometry(picture.x() + (picture.width() - width) / 2, place.y(), width,
-                               place.height());
-        m_caption->setText(text);
-    }
+    showTargetCaption(m_caption, m_target.name, m_targetPicture->geometry());
     describeTarget(0);
 }
 
 void GameWindow::describeTarget(int band)
 {
-    const QString shown = targetName(m_targetName, band);
+    const QString shown = descriptions::ofTarget(m_target.name, band);
     m_targetPicture->setAccessibleName(shown);
     m_targetPicture->setAccessibleDescription(
         tr("The target you punch: %1. Its menu, on a right click or the Menu key, switches to "
@@ -558,34 +362,11 @@ void GameWindow::describeTarget(int band)
 
 void GameWindow::fillTargetMenu(QMenu *menu)
 {
-    const bool aiming = m_phase == Phase::Aiming;
-    if (!aiming) {
-        menu->addAction(tr("Targets can be switched only while aiming, before the big button is "
-                           "clicked."))
-            ->setEnabled(false);
-        menu->addSeparator();
-    }
-    auto *group = new QActionGroup(menu);
-    const auto addTarget = [&](const QString &name, const QString &folder, const QString &problem) {
-        QAction *entry =
-            menu->addAction(problem.isEmpty() ? name : tr("%1 (%2)").arg(name, problem));
-        entry->setCheckable(true);
-        entry->setChecked(sameFolder(folder, QDir::currentPath()));
-        entry->setEnabled(aiming && problem.isEmpty());
-        group->addAction(entry);
-        connect(entry, &QAction::triggered, this, [this, folder] { switchTarget(folder); });
-    };
-    if (!m_ownFolder.isEmpty())
-        addTarget(tr("The game's own singer"), m_ownFolder, QString());
-    for (const targets::ListedTarget &target :
-         targets::listTargets(targets::dataHome(), QString::fromLatin1(PUGNARO_APP_ID)))
-        addTarget(target.name.isEmpty() ? target.folderName : target.name, target.folder,
-                  target.problem);
-    menu->addSeparator();
-    QAction *make = menu->addAction(tr("New target from a photo…"));
-    // One set of its dialogs at a time.
-    make->setEnabled(!m_targetTool);
-    connect(make, &QAction::triggered, this, &GameWindow::onNewTargetChosen);
+    TargetMenu{targets::choices(m_ownFolder, m_target.folder, QString::fromLatin1(PUGNARO_APP_ID)),
+               phase() == Phase::Aiming, !m_maker->isRunning(),
+               [this](const QString &folder) { switchTarget(folder); },
+               [this] { onNewTargetChosen(); }}
+        .fill(menu);
 }
 
 void GameWindow::onTargetMenuRequested(const QPoint &onPicture)
@@ -597,63 +378,33 @@ void GameWindow::onTargetMenuRequested(const QPoint &onPicture)
 
 bool GameWindow::switchTarget(const QString &folder)
 {
-    if (m_phase != Phase::Aiming)
+    if (phase() != Phase::Aiming)
         return false;
-    // The new target's portrait is read before anything changes, so that a folder gone bad
-    // leaves the game on the target it had.
-    const QDir target(folder);
-    const QString intact = target.filePath(QString::fromLatin1(files::kIntactPicture));
-    QString reason;
-    const QImage picture =
-        readSharpPicture(intact, target.filePath(QString::fromLatin1(files::kSharpIntactPicture)),
-                         m_targetPicture->size(), m_targetPicture->devicePixelRatioF(), &reason);
-    if (picture.isNull()) {
-        m_warn(tr("Cannot load the picture \"%1\": %2.").arg(intact, reason));
+    QString message;
+    std::optional<targets::Opened> opened = targets::open(
+        folder, m_targetPicture->size(), m_targetPicture->devicePixelRatioF(), &message);
+    if (!opened) {
+        m_warn(message);
         return false;
     }
-    if (!QDir::setCurrent(folder)) {
-        m_warn(tr("Cannot open the folder \"%1\".").arg(folder));
-        return false;
-    }
-    // From here on, as if the game had started in that folder.
-    m_punchSound = m_makeSound(QString::fromLatin1(files::kPunchSound));
-    m_healingSound = m_makeSound(QString::fromLatin1(files::kHealingSound));
+    m_target = std::move(opened->target);
+    m_punchSound = m_makeSound(m_target.punchSound);
+    m_healingSound = m_makeSound(m_target.healingSound);
     if (m_soundsOpen)
         openSounds();
-    m_targetPicture->setPicture(picture);
+    m_targetPicture->setPicture(opened->portrait);
     showTargetName();
     return true;
 }
 
 void GameWindow::onNewTargetChosen()
 {
-    if (m_targetTool)
-        return;
-    m_targetTool = new QProcess(this);
-    // The tool's complaints go where the game's go; its one line of output names the new target.
-    m_targetTool->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(m_targetTool, &QProcess::finished, this, &GameWindow::onTargetToolFinished);
-    connect(m_targetTool, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        m_warn(
-            tr("Cannot start \"%1\": %2.").arg(targetToolProgram(), m_targetTool->errorString()));
-        m_targetTool->deleteLater();
-        m_targetTool = nullptr;
-    });
-    // The game goes on while the dialogs are open.
-    m_targetTool->start(targetToolProgram(), {QStringLiteral("--for-game")});
+    m_maker->start();
 }
 
-void GameWindow::onTargetToolFinished()
+void GameWindow::onTargetMade(const QString &folder)
 {
-    QProcess *tool = std::exchange(m_targetTool, nullptr);
-    tool->deleteLater();
-    const QString folder =
-        QString::fromLocal8Bit(tool->readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
-    if (tool->exitStatus() != QProcess::NormalExit || tool->exitCode() != 0 || folder.isEmpty())
-        return; // cancelled, or the tool said why itself
-    if (m_phase == Phase::Aiming)
+    if (phase() == Phase::Aiming)
         switchTarget(folder);
     else
         m_pendingFolder = folder;
