@@ -3,6 +3,7 @@
 
 #include "face_choice.h"
 #include "fitting.h"
+#include "game_files.h"
 #include "photo_reader.h"
 #include "photo_to_target.h"
 #include "target_store.h"
@@ -36,6 +37,10 @@ const char kDescription[] =
     "  pugnaro-target --list\n"
     "  pugnaro-target --remove \"The Boss\"\n"
     "  cd ~/.local/share/pugnaro/targets/the-boss && pugnaro";
+// The help above counts the damaged pictures in words.
+static_assert(files::kBandPictures.size() == 5,
+              "the help counts five pictures of damage: say there how many cmake/game_files.cmake "
+              "lists");
 
 // Every option the tool takes.
 struct Options
