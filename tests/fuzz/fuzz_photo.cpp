@@ -2,7 +2,8 @@
 // Feeds anything at all to pugnaro-target's way from a photo to a target: the photo read and
 // turned upright by the game's picture reader, fitted to the frame round a face box that the
 // input's first four bytes place, and drawn. Beyond not crashing: a refusal says why, and an
-// accepted photo gives six pictures of the frame's size and a square icon.
+// accepted photo gives the intact picture and one for each band, all of the frame's size, and a
+// square icon.
 #include "cartoon.h"
 #include "fitting.h"
 #include "game_files.h"

@@ -42,7 +42,7 @@ void prepare(QPainter &p)
 
 QImage target(int band, int scale)
 {
-    const Look look = lookForBand(qBound(0, band, 5));
+    const Look look = lookForBand(qBound(0, band, kLastBand));
     QImage img = newImage(files::kFrameWidth, files::kFrameHeight, QImage::Format_RGB32, scale);
     QPainter p(&img);
     prepare(p);

@@ -50,12 +50,13 @@ FaceGeometry portraitFace();
 // Where the eyes usually lie in a face box, for a face whose eyes were not found.
 FaceGeometry faceWithUsualEyes(const QRectF &box);
 
-// The picture with the damage of band 1..5 drawn over the face, placed and sized from its eyes,
-// as on the singer; band 0 leaves it as it is. What lies on the skin (slap, bruises, black eyes)
-// stays inside the face's outline, an ellipse round its box tilted as its eyes are.
+// The picture with the damage of a band, 1 to the last (one for each of files::kBandPictures),
+// drawn over the face, placed and sized from its eyes, as on the singer; band 0 leaves it as it
+// is. What lies on the skin (slap, bruises, black eyes) stays inside the face's outline, an
+// ellipse round its box tilted as its eyes are.
 QImage damaged(const QImage &picture, const FaceGeometry &face, int band);
 
-// The box round every mark the damage of bands 1 to 5 draws for that face, in the picture's
+// The box round every mark the damage of every band draws for that face, in the picture's
 // pixels: where the picture must reach for none of them to be cut at its edge.
 QRectF damageBounds(const FaceGeometry &face);
 

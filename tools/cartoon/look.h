@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game_files.h"
+
 #include <QtGlobal>
 
 namespace cartoon::detail {
@@ -52,7 +54,12 @@ struct Look
     qreal line = 2.6; // outline width; small renders use thicker lines
 };
 
-// The look of the target picture of that band, 0 (intact) to 5.
+// The most damaged band: band 0 is the intact target, and each damaged picture of the game has a
+// band of its own.
+inline constexpr int kLastBand = int(files::kBandPictures.size());
+
+// The look of the target picture of that band, 0 (intact) to kLastBand; a band past either end
+// looks as that end does.
 Look lookForBand(int band);
 
 } // namespace cartoon::detail

@@ -84,7 +84,7 @@ QRectF designDamageBounds()
     p.translate(-canvas.topLeft());
     QPainterPath everywhere;
     everywhere.addRect(canvas);
-    for (int band = 1; band <= 5; ++band)
+    for (int band = 1; band <= kLastBand; ++band)
         drawDamage(p, lookForBand(band), everywhere);
     p.end();
     QRect found;
@@ -119,7 +119,7 @@ QImage damaged(const QImage &picture, const FaceGeometry &face, int band)
     QImage out = picture.convertToFormat(QImage::Format_RGB32);
     if (band <= 0)
         return out;
-    const Look look = lookForBand(qMin(band, 5));
+    const Look look = lookForBand(qMin(band, kLastBand));
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     const QTransform design = designToPicture(face);

@@ -12,7 +12,7 @@
 
 namespace maker {
 
-// From a photo to the six pictures of a target, the same for the command line and the dialogs.
+// From a photo to the pictures of a target, the same for the command line and the dialogs.
 struct Made
 {
     Pictures pictures;

@@ -4,6 +4,7 @@
 #include "face_choice.h"
 #include "face_picker.h"
 #include "fitting.h"
+#include "game_files.h"
 #include "photo_reader.h"
 #include "picture_file.h"
 #include "photo_to_target.h"
@@ -31,7 +32,9 @@
 namespace {
 
 constexpr char kTitle[] = "New Pugnaro target";
-// Six pictures at full size would not fit a small screen beside the photo.
+// The intact picture and one for each band of damage.
+constexpr std::size_t kShownPictures = 1 + files::kBandPictures.size();
+// The pictures at full size would not fit a small screen beside the photo.
 constexpr qreal kPreviewScale = 0.5;
 // The small dialogs at least this wide, so that window managers show their whole title.
 constexpr int kSmallDialogWidth = 440;
@@ -128,7 +131,7 @@ QString pickerCaption(qsizetype faces)
     return QStringLiteral("Found %1 faces: click the one to punch, or drag a box.").arg(faces);
 }
 
-// The photo to pick the face on, beside the six pictures drawn round the face picked; they are
+// The photo to pick the face on, beside the target's pictures drawn round the face picked; they are
 // drawn again whenever the player picks another.
 class PreviewDialog : public QDialog
 {
@@ -155,7 +158,9 @@ public:
             m_shown[i] = new QLabel(this);
             m_shown[i]->setFixedSize(maker::kFrame * kPreviewScale);
             auto *label = new QLabel(i == 0 ? QStringLiteral("Unharmed")
-                                            : QStringLiteral("Punch %1 of 5").arg(i),
+                                            : QStringLiteral("Punch %1 of %2")
+                                                  .arg(i)
+                                                  .arg(files::kBandPictures.size()),
                                      this);
             label->setAlignment(Qt::AlignHCenter);
             grid->addWidget(m_shown[i], (i / 3) * 2, i % 3);
@@ -196,7 +201,7 @@ private:
         }
         // The command line's note on the faces speaks of options; the photo shows that here.
         m_note->setText(m_made->softNote);
-        std::array<const QImage *, 6> pictures{&m_made->pictures.intact};
+        std::array<const QImage *, kShownPictures> pictures{&m_made->pictures.intact};
         for (std::size_t band = 0; band < m_made->pictures.bands.size(); ++band)
             pictures[band + 1] = &m_made->pictures.bands[band];
         for (std::size_t i = 0; i < pictures.size(); ++i)
@@ -207,7 +212,7 @@ private:
     QImage m_photo;
     maker::FoundFaces m_faces;
     FacePicker *m_picker = nullptr;
-    std::array<QLabel *, 6> m_shown{};
+    std::array<QLabel *, kShownPictures> m_shown{};
     QLabel *m_note = nullptr;
     QPushButton *m_make = nullptr;
     std::optional<maker::Made> m_made;

@@ -2,7 +2,7 @@
 #pragma once
 
 // The tool as started from a desktop: a file dialog for the photo, a dialog for the name and a
-// preview of the six pictures before anything is written. Returns the exit status.
+// preview of the target's pictures before anything is written. Returns the exit status.
 // forGame: started by the game, which switches to the new target once the tool ends: its folder
 // is printed on stdout, and the last step ends the tool instead of starting another game.
 int runDialogs(bool forGame);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fitting.h"
+#include "game_files.h"
 
 #include <QImage>
 #include <QString>
@@ -9,7 +10,8 @@
 #include <array>
 #include <optional>
 
-// The six pictures of a target and its icon, drawn over a photo.
+// The pictures of a target, intact and one for each band of damage, and its icon, drawn over a
+// photo.
 namespace maker {
 
 inline constexpr int kIconSide = 128;
@@ -17,7 +19,7 @@ inline constexpr int kIconSide = 128;
 struct Pictures
 {
     QImage intact;
-    std::array<QImage, 5> bands;
+    std::array<QImage, files::kBandPictures.size()> bands;
     QImage icon;
 };
 // The frame as it is, then with the damage of each band drawn round its face, and the icon: that
