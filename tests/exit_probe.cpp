@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
     const bool about = arguments.contains(QLatin1String("about"));
     const qsizetype silent = arguments.indexOf(QLatin1String("silent"));
     if (silent >= 0 && silent + 1 < arguments.size())
-        awaitedSound = arguments.at(silent + 1);
+        awaitedSound = QDir::current().absoluteFilePath(arguments.at(silent + 1)); // as the game names it
     passOn = qInstallMessageHandler(watchMessages);
 
     // A timer of its own: a timer is never fired again while its last firing is still running,

@@ -12,7 +12,9 @@ namespace {
 // Index 0 is the intact target, 1 to 5 the bands; each hue shifts them all round the wheel.
 QColor pictureColour(int index, int hue)
 {
-    return QColor::fromHsv((index * 60 + hue) % 360, 200, 220);
+    // As far apart round the wheel as the pictures allow.
+    const int step = 360 / int(files::kBandPictures.size() + 1);
+    return QColor::fromHsv((index * step + hue) % 360, 200, 220);
 }
 
 QString picturePath(int index)
@@ -39,7 +41,7 @@ GameFolder::GameFolder(int hue)
     const QDir folder(m_dir.path());
     QVERIFY(folder.mkpath(QString::fromLatin1(files::kPictureFolder)));
     QVERIFY(folder.mkpath(QString::fromLatin1(files::kSoundFolder)));
-    for (int index = 0; index <= 5; ++index) {
+    for (int index = 0; index <= int(files::kBandPictures.size()); ++index) {
         QImage picture(250, 341, QImage::Format_RGB32);
         picture.fill(pictureColour(index, hue));
         QVERIFY(picture.save(folder.filePath(picturePath(index)), "JPEG"));
@@ -72,7 +74,7 @@ int GameFolder::bandShown(const QImage &picture, int hue)
     if (picture.isNull())
         return -1;
     const QColor shown = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-    for (int index = 0; index <= 5; ++index) {
+    for (int index = 0; index <= int(files::kBandPictures.size()); ++index) {
         const QColor expected = pictureColour(index, hue);
         const int distance = std::abs(shown.red() - expected.red()) +
                              std::abs(shown.green() - expected.green()) +

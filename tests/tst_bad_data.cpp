@@ -648,8 +648,10 @@ void TestBadData::noDataFoldersAtAll()
     game.clickOn(game.distance);
     game.tickPower(1);
     game.clickOn(game.power);
-    QCOMPARE(game.failures,
-             QStringList{"Cannot load the picture \"imm/imm1.jpg\": the file does not exist."});
+    QCOMPARE(game.failures, QStringList{QStringLiteral("Cannot load the picture \"%1\": the file "
+                                                       "does not exist.")
+                                            .arg(QDir(game.folder.path()).filePath(
+                                                QString::fromLatin1(files::kBandPictures[0])))});
 }
 
 void TestBadData::unreadableTargetFallsBackSilently_data()
@@ -729,17 +731,20 @@ void TestBadData::noFileInPlaceOfData()
     const bool sound = !intact && !band;
     // The one line a sound says when it gives up.
     if (sound)
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Sound \".*/%1\" stays silent: %2\\.$")
+                                                    .arg(QRegularExpression::escape(file),
+                                                         QRegularExpression::escape(reason))));
     Game game([&](GameFolder &folder) { putInPlace(folder, file, stand, sparseBytes); },
               sound ? Sounds::Real : Sounds::Logged);
+    // The window names every file by its full path.
+    const QString full = QDir(game.folder.path()).filePath(file);
     const QStringList cannotLoad{
-        QStringLiteral("Cannot load the picture \"%1\": %2.").arg(file, reason)};
+        QStringLiteral("Cannot load the picture \"%1\": %2.").arg(full, reason)};
     if (intact)
         QCOMPARE(game.target->picture(), QImage(QString::fromLatin1(files::kBuiltInPortrait)));
     if (sound)
-        QTRY_VERIFY2(game.silences.contains(file + QLatin1String(": ") + reason),
+        QTRY_VERIFY2(game.silences.contains(full + QLatin1String(": ") + reason),
                      qPrintable(game.silences.join(u'\n')));
     QVERIFY(game.failures.isEmpty());
 
@@ -762,7 +767,7 @@ void TestBadData::noFileInPlaceOfData()
     QCOMPARE(game.bandShown(), 0);
     QVERIFY(game.failures.isEmpty());
     // It gave up once, however often it was played.
-    QCOMPARE(game.silences.filter(file + QLatin1String(": ")).size(), 1);
+    QCOMPARE(game.silences.filter(full + QLatin1String(": ")).size(), 1);
 }
 
 // No thread of the game is left waiting on a file: with a pipe that no one writes to in place of
@@ -773,7 +778,8 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("says"); // on stderr; empty: no picture is reported
+    // On stderr, with the file's full path for %1; empty: no picture is reported.
+    QTest::addColumn<QString>("says");
 
     const QString intact = QString::fromLatin1(files::kIntactPicture);
     const QString band = QString::fromLatin1(files::kBandPictures[0]);
@@ -781,13 +787,13 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace_data()
         << intact << QStringList() << 0 << QString();
     QTest::newRow("a pipe for a band's picture: the punch reports it and ends the game")
         << band << QStringList{QStringLiteral("punch")} << 1
-        << QStringLiteral("Cannot load the picture \"%1\": it is a pipe, not a file.").arg(band);
+        << QStringLiteral("Cannot load the picture \"%1\": it is a pipe, not a file.");
     for (const char *name : {files::kPunchSound, files::kHealingSound}) {
         const QString sound = QString::fromLatin1(name);
         QTest::newRow(qPrintable(QStringLiteral("a pipe for %1: silent, EXIT ends the game")
                                      .arg(sound)))
             << sound << QStringList{QStringLiteral("silent"), sound} << 0
-            << QStringLiteral("Sound \"%1\" stays silent: it is a pipe, not a file.").arg(sound);
+            << QStringLiteral("Sound \"%1\" stays silent: it is a pipe, not a file.");
     }
 }
 
@@ -838,7 +844,8 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
     if (says.isEmpty())
         QVERIFY2(!errors.contains(QLatin1String("Cannot load")), qPrintable(errors));
     else
-        QVERIFY2(errors.contains(says), qPrintable(errors));
+        QVERIFY2(errors.contains(says.arg(QDir(folder.path()).filePath(file))),
+                 qPrintable(errors));
 }
 
 QTEST_MAIN(TestBadData)
