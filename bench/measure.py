@@ -38,6 +38,7 @@ RSS_MAX_EXTRA_MB = 3.0  # A-F
 SWEEP_CPU_MAX_RATIO = 1.1  # A/C
 CLICK_P99_MAX_MS = 16.0  # A
 PAIR_MAX_MS = 1.0  # A and N, the largest
+POWER_STEP_S = 0.1  # the power counter's step
 
 # What shows that a click took effect, by the named widget its paint pass includes.
 DISTANCE, POWER, HEALING = "distance", "power", "healing"
@@ -235,9 +236,11 @@ def run_once(kind, args, mouse, size, figures, log):
                 if kind == "B":
                     clicked = shown = "empty"
                 if figure == POWER and kind == "A":
-                    # The power counter shows no number before its first tick; the floor's was
-                    # ticked once after its first frame, and keeps its number.
-                    program.paint_after(now(), "Command1", index)
+                    # The power counter shows no number before its first tick, a counter's step
+                    # after the distance click; the button may be painted sooner for other
+                    # reasons (the pointer now over it). The floor's counter steps as the
+                    # distance is stopped, and keeps its number.
+                    program.paint_after(pressed + POWER_STEP_S, "Command1", index)
                 mark = len(program.lines)
                 pressed = mouse.click(*places[clicked])
                 index, words = program.paint_after(pressed, shown, mark)
