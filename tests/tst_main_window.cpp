@@ -77,6 +77,7 @@ private slots:
     void switchKeepsTheTargetItHad();
     void targetMenuListsEveryTarget_data();
     void targetMenuListsEveryTarget();
+    void targetMenuStaysUsable();
     void soundsOpenOnceTheWindowIsUp();
     void twoWindowsPlayTwoTargets();
     void workWaitsForTheFirstFrame();
@@ -785,6 +786,17 @@ void TestMainWindow::captionNamesTheTarget_data()
     QTest::newRow("a long name is elided within the picture")
         << QByteArray("[Target]\nName=Bartholomew Maximilian Fitzgerald-Wolfenstein\n") << ""
         << "Bartholomew Maximilian Fitzgerald-Wolfenstein";
+    // A name is text from anywhere: markup in it is shown as it is written, and marks that would
+    // turn it round or break it into lines are left out of the one line it makes.
+    QTest::newRow("markup is shown as written, never loaded")
+        << QByteArray("[Target]\nName=<img src=1>Boss\n") << "PUNCH <IMG SRC=1>BOSS!"
+        << "<img src=1>Boss";
+    QTest::newRow("a line separator is a space")
+        << QByteArray("[Target]\nName=Tom\xe2\x80\xa8Jerry\n") << "PUNCH TOM JERRY!"
+        << "Tom Jerry";
+    QTest::newRow("a right-to-left override is left out")
+        << QByteArray("[Target]\nName=\xe2\x80\xaelive and kicking\n")
+        << "PUNCH LIVE AND KICKING!" << "live and kicking";
     QTest::newRow("a key file with rubbish says PUNCH HIM!")
         << QByteArray("\x01\x7f[Target\nName=\x02\x03\n\xff\xfe") << "PUNCH HIM!"
         << "The singer";
@@ -821,6 +833,7 @@ void TestMainWindow::captionNamesTheTarget()
         QCOMPARE(label->geometry(), own);
     QCOMPARE(game.target->accessibleName(), name + QStringLiteral(", unharmed"));
     QVERIFY(game.target->accessibleDescription().contains(name + QStringLiteral(", unharmed")));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
 }
 
@@ -993,6 +1006,53 @@ void TestMainWindow::targetMenuListsEveryTarget()
         QVERIFY(game.form.switchTarget(targetsFolder.filePath(shown)));
 
     QCOMPARE(targetMenu(game.form), menu);
+    QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
+}
+
+// Names that would spoil a menu: '&' stays a character, not a shortcut; a very long name is
+// shortened; and with many targets the menu stays on a small screen with "New target from a
+// photo…" in reach, the rest behind "More targets…".
+void TestMainWindow::targetMenuStaysUsable()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&previousHome] {
+        if (previousHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previousHome);
+    });
+    const QDir targetsFolder(targets::targetsFolder(home.path()));
+    const QString longName = QStringLiteral("Long ") + QString(300, u'o') + QStringLiteral(" Name");
+    QStringList names{QStringLiteral("A Tom & Jerry"), QStringLiteral("A") + longName};
+    for (int i = 0; i < 200; ++i)
+        names << QStringLiteral("Target %1").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString folder = targetsFolder.filePath(QStringLiteral("t%1").arg(i));
+        QVERIFY(QDir(folder).mkpath(QStringLiteral(".")));
+        QVERIFY(targets::writeTargetName(folder, names[i]));
+    }
+
+    Game game;
+    const QStringList menu = targetMenu(game.form);
+    QVERIFY(menu.contains(u"[ ] A Tom && Jerry"));
+    const auto longEntry = std::find_if(menu.begin(), menu.end(), [](const QString &entry) {
+        return entry.startsWith(u"[ ] ALong oo");
+    });
+    QVERIFY(longEntry != menu.end());
+    QVERIFY2(longEntry->contains(u'…') && longEntry->size() < 100, qPrintable(*longEntry));
+    QVERIFY2(menu.size() < 25, qPrintable(QString::number(menu.size())));
+    QVERIFY(menu.contains(u"More targets…"));
+    QCOMPARE(menu.last(), QStringLiteral("New target from a photo…"));
+
+    QMenu shown;
+    game.form.fillTargetMenu(&shown);
+    QVERIFY2(shown.sizeHint().height() <= 768 && shown.sizeHint().width() <= 1024,
+             qPrintable(QStringLiteral("%1 x %2")
+                            .arg(shown.sizeHint().width())
+                            .arg(shown.sizeHint().height())));
     QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
 }
 

@@ -686,6 +686,12 @@ void TestTarget::badInput_data()
     QTest::newRow("a name climbing up with ..") << named("..", photo) << "\"..\"" << false;
     QTest::newRow("a control character in the name")
         << named(QStringLiteral("a\x01") + QStringLiteral("b"), photo) << "control" << false;
+    QTest::newRow("a name longer than the game reads back")
+        << named(QString(201, u'x'), photo) << "longer than 200 characters" << false;
+    QTest::newRow("a name that turns the direction of text")
+        << named(QStringLiteral("\u202Elive"), photo) << "turn the direction of text" << false;
+    QTest::newRow("a name in two lines")
+        << named(QStringLiteral("Tom\u2028Jerry"), photo) << "line breaks" << false;
     QTest::newRow("a name with nothing to name a folder by")
         << named("!!!", photo) << "no letters or digits" << false;
     QTest::newRow("--face N where no face is found")
@@ -952,7 +958,8 @@ void TestTarget::names_data()
     const QString sato = QStringLiteral("Zo\u00eb \u00d1 \u4f50\u85e4");
     const QString yamada = QStringLiteral("Zo\u00eb \u00d1 \u5c71\u7530");
     const QString longName =
-        QStringLiteral("Bartholomew Q. Featherstonehaugh-Cholmondeley ").repeated(7).left(300);
+        QStringLiteral("Bartholomew Q. Featherstonehaugh-Cholmondeley ").repeated(7).left(199) +
+        u's'; // 200 characters, the longest a name may be
     const auto make = [](const QString &name, QStringList more = {}) {
         return QStringList{QStringLiteral("PHOTO"), QStringLiteral("--name"), name} + more;
     };
@@ -968,7 +975,7 @@ void TestTarget::names_data()
     QTest::newRow("a name typed with its accent apart is the same name")
         << QList<QStringList>{make(QStringLiteral("Zo\u00eb")), make(QStringLiteral("Zoe\u0308"))}
         << 1 << "exists already" << QStringList{QStringLiteral("Zo\u00eb")};
-    QTest::newRow("a 300-character name is kept whole, its folder's name shortened")
+    QTest::newRow("a 200-character name is kept whole, its folder's name shortened")
         << QList<QStringList>{make(longName)} << 0 << "made the target" << QStringList{longName};
     QTest::newRow("a target of the older tool goes by its menu entry's name")
         << QList<QStringList>{make(bob),

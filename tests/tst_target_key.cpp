@@ -3,6 +3,7 @@
 // anything else standing there gives no name, at once.
 #include "game_files.h"
 #include "target_key.h"
+#include "target_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,9 @@ class TestTargetKey : public QObject
 private slots:
     void name_data();
     void name();
+    void nameRules_data();
+    void nameRules();
+    void longestNameComesBack();
 };
 
 void TestTargetKey::name_data()
@@ -91,6 +95,64 @@ void TestTargetKey::name()
         break;
     }
     QCOMPARE(targets::readTargetName(folder.path()), expected);
+}
+
+// What the target maker takes as a name, and how the game shows one it finds in a key file.
+void TestTargetKey::nameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem"); // empty: taken
+    QTest::addColumn<QString>("shown");
+
+    const QString longest(targets::kLongestName, u'x');
+    QTest::newRow("a plain name") << "Grace O'Malley" << "" << "Grace O'Malley";
+    QTest::newRow("markup is only text") << "<img src=1>Boss & co" << "" << "<img src=1>Boss & co";
+    QTest::newRow("CJK at the limit, counted in characters")
+        << QString(targets::kLongestName, QChar(0x4E2D)) << ""
+        << QString(targets::kLongestName, QChar(0x4E2D));
+    QTest::newRow("the longest name") << longest << "" << longest;
+    QTest::newRow("one character more")
+        << longest + u'x' << "the name is longer than 200 characters" << longest + u'x';
+    QTest::newRow("spaces round it do not count") << "  " + longest + "  " << "" << longest;
+    QTest::newRow("empty") << "   " << "the name is empty" << "";
+    QTest::newRow("a tab") << "Tom\tJerry" << "the name may not hold slashes or control characters"
+                           << "Tom Jerry";
+    QTest::newRow("a slash") << "a/b" << "the name may not hold slashes or control characters"
+                             << "a/b";
+    QTest::newRow("a line separator")
+        << QStringLiteral("Tom\u2028Jerry")
+        << "the name may not hold line breaks or marks that turn the direction of text"
+        << "Tom Jerry";
+    QTest::newRow("a right-to-left override")
+        << QStringLiteral("\u202Elive")
+        << "the name may not hold line breaks or marks that turn the direction of text" << "live";
+    QTest::newRow("an isolate") << QStringLiteral("a\u2067b\u2069c")
+                                << "the name may not hold line breaks or marks that turn the "
+                                   "direction of text"
+                                << "abc";
+    QTest::newRow("dots") << "a..b" << "the name may not hold \"..\"" << "a..b";
+}
+
+void TestTargetKey::nameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    QFETCH(QString, shown);
+    QCOMPARE(targets::nameProblem(name), problem);
+    QCOMPARE(targets::shownName(name), shown);
+}
+
+// Every name the maker takes comes back from its key file whole, the largest in bytes too.
+void TestTargetKey::longestNameComesBack()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // Four bytes each in UTF-8, and escaped by the key file's writer besides.
+    const QString name = QString::fromUcs4(std::u32string(targets::kLongestName, U'\U0001F600').data(),
+                                           targets::kLongestName);
+    QVERIFY(targets::nameProblem(name).isEmpty());
+    QVERIFY(targets::writeTargetName(folder.path(), name));
+    QCOMPARE(targets::readTargetName(folder.path()), name);
 }
 
 QTEST_APPLESS_MAIN(TestTargetKey)

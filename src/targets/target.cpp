@@ -2,6 +2,7 @@
 #include "target.h"
 
 #include "target_key.h"
+#include "target_name.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ Target Target::inFolder(const QString &folder)
     const auto path = [&dir](const char *file) { return dir.filePath(QString::fromLatin1(file)); };
     Target target;
     target.folder = dir.path();
-    target.name = readTargetName(target.folder);
+    target.name = shownName(readTargetName(target.folder));
     target.intactPicture = path(files::kIntactPicture);
     target.sharpIntactPicture = path(files::kSharpIntactPicture);
     for (int band = 0; band < kPainPictures; ++band) {

@@ -16,7 +16,7 @@ inline constexpr int kPainPictures = int(files::kBandPictures.size());
 struct Target
 {
     QString folder;
-    QString name; // empty for a target of the game's own kind, which has no key file
+    QString name; // as shown; empty for a target of the game's own kind, without a key file
     QString intactPicture;
     QString sharpIntactPicture; // its twin at twice the size, for a scaled screen
     std::array<QString, kPainPictures> painPictures;      // band 1 to kPainPictures

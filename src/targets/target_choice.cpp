@@ -3,6 +3,7 @@
 
 #include "sharp_picture.h"
 #include "target_list.h"
+#include "target_name.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ std::vector<Choice> choices(const QString &ownFolder, const QString &currentFold
         offered.push_back({QCoreApplication::translate("targets", "The game's own singer"),
                            ownFolder, true, sameFolder(ownFolder, currentFolder)});
     for (const ListedTarget &target : listTargets(dataHome(), appId)) {
-        const QString name = target.name.isEmpty() ? target.folderName : target.name;
+        const QString name = shownName(target.name.isEmpty() ? target.folderName : target.name);
         offered.push_back({target.problem.isEmpty()
                                ? name
                                : QCoreApplication::translate("targets", "%1 (%2)")

@@ -2,9 +2,11 @@
 #include "target_menu.h"
 
 #include "game_layout.h"
+#include "target_name.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 
@@ -12,15 +14,46 @@
 
 namespace {
 
+// So many entries still fit a small screen with room to spare.
+constexpr std::size_t kMostListed = 15;
+// The widest a name in the menu may be, in pixels.
+constexpr int kWidestEntry = 300;
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("GameWindow", text);
+}
+
+// The targets beyond the menu's, in a list that scrolls; the one picked is switched to.
+void chooseAmong(const std::vector<const targets::Choice *> &more, QWidget *parent,
+                 const std::function<void(const QString &)> &switchTo)
+{
+    QStringList names;
+    std::vector<QString> folders;
+    for (const targets::Choice *choice : more)
+        if (choice->playable) {
+            names << choice->label;
+            folders.push_back(choice->folder);
+        }
+    bool chosen = false;
+    const QString name = QInputDialog::getItem(parent, tr("More targets"), tr("Punch:"), names, 0,
+                                               false, &chosen);
+    const qsizetype at = names.indexOf(name);
+    if (chosen && at >= 0)
+        switchTo(folders[std::size_t(at)]);
 }
 
 } // namespace
 
 void TargetMenu::fill(QMenu *menu) const
 {
+    // Each name as plain text, its '&' no shortcut, a long one shortened in its middle; the whole
+    // name in the entry's tip.
+    const auto entryText = [menu](const QString &label) {
+        return targets::withoutShortcut(
+            menu->fontMetrics().elidedText(label, Qt::ElideMiddle, kWidestEntry));
+    };
+    menu->setToolTipsVisible(true);
     if (!canSwitch) {
         menu->addAction(tr("Targets can be switched only while aiming, before the big button is "
                            "clicked."))
@@ -28,14 +61,29 @@ void TargetMenu::fill(QMenu *menu) const
         menu->addSeparator();
     }
     auto *group = new QActionGroup(menu);
-    for (const targets::Choice &choice : choices) {
-        QAction *entry = menu->addAction(choice.label);
+    // So many targets would fill the screen: the first few, the one punched now, and the rest
+    // behind "More targets…".
+    std::vector<const targets::Choice *> listed;
+    std::vector<const targets::Choice *> more;
+    for (const targets::Choice &choice : choices)
+        (listed.size() < kMostListed || choice.current ? listed : more).push_back(&choice);
+    for (const targets::Choice *choice : listed) {
+        QAction *entry = menu->addAction(entryText(choice->label));
+        entry->setToolTip(choice->label);
         entry->setCheckable(true);
-        entry->setChecked(choice.current);
-        entry->setEnabled(canSwitch && choice.playable);
+        entry->setChecked(choice->current);
+        entry->setEnabled(canSwitch && choice->playable);
         group->addAction(entry);
         QObject::connect(entry, &QAction::triggered, menu,
-                         [switchTo = switchTo, folder = choice.folder] { switchTo(folder); });
+                         [switchTo = switchTo, folder = choice->folder] { switchTo(folder); });
+    }
+    if (!more.empty()) {
+        QAction *others = menu->addAction(tr("More targets…"));
+        others->setEnabled(canSwitch);
+        QObject::connect(others, &QAction::triggered, menu,
+                         [switchTo = switchTo, more, parent = menu->parentWidget()] {
+                             chooseAmong(more, parent, switchTo);
+                         });
     }
     menu->addSeparator();
     QAction *newTarget = menu->addAction(tr("New target from a photo…"));
@@ -45,6 +93,8 @@ void TargetMenu::fill(QMenu *menu) const
 
 void showTargetCaption(QLabel *caption, const QString &name, const QRect &picture)
 {
+    // A name is text from anywhere: shown as markup it could load files or paint over the window.
+    caption->setTextFormat(Qt::PlainText);
     const QRect place = gameLayout::kCaption.box.pixels();
     if (name.isEmpty()) {
         caption->setWordWrap(true);

@@ -7,6 +7,7 @@
 #include "game_files.h"
 #include "photo_reader.h"
 #include "picture_file.h"
+#include "target_name.h"
 #include "photo_to_target.h"
 #include "target_store.h"
 #include "window_icon.h"
@@ -38,6 +39,8 @@ constexpr std::size_t kShownPictures = 1 + files::kBandPictures.size();
 constexpr qreal kPreviewScale = 0.5;
 // The small dialogs at least this wide, so that window managers show their whole title.
 constexpr int kSmallDialogWidth = 440;
+// The widest a name on a button may be, in pixels.
+constexpr int kLongestButtonName = 300;
 
 QString title()
 {
@@ -72,6 +75,14 @@ QString nameFromFile(const QString &path)
     return name.simplified();
 }
 
+// A message box whose text is plain: a name in it is text from anywhere, never markup.
+void say(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, title(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 // Asks for a photo until one can be read; none when the player cancels.
 std::optional<QImage> askPhoto(QString *path)
 {
@@ -87,9 +98,9 @@ std::optional<QImage> askPhoto(QString *path)
         if (!photo.isNull() && (error = maker::whyTooSmall(photo.size())).isEmpty())
             return photo;
         // Without a reason when memory ran out after reading.
-        QMessageBox::warning(nullptr, title(),
-                             error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.")
-                                             : sentence(error));
+        say(nullptr, QMessageBox::Warning,
+            error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.")
+                            : sentence(error));
         folder = QFileInfo(*path).absolutePath();
     }
 }
@@ -117,7 +128,7 @@ std::optional<QString> askName(const QString &suggested)
         QString error;
         if (!maker::Store::firstFolderName(edit->text(), &error).isEmpty())
             return edit->text();
-        QMessageBox::warning(&dialog, title(), sentence(error));
+        say(&dialog, QMessageBox::Warning, sentence(error));
     }
 }
 
@@ -171,8 +182,11 @@ public:
         layout->addWidget(m_note);
 
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-        m_make = buttons->addButton(exists ? QStringLiteral("Replace \"%1\"").arg(name)
-                                           : QStringLiteral("Make \"%1\"").arg(name),
+        // The name as plain text on the button, its '&' no shortcut, a long one shortened.
+        const QString shown = targets::withoutShortcut(
+            fontMetrics().elidedText(targets::shownName(name), Qt::ElideMiddle, kLongestButtonName));
+        m_make = buttons->addButton(exists ? QStringLiteral("Replace \"%1\"").arg(shown)
+                                           : QStringLiteral("Make \"%1\"").arg(shown),
                                     QDialogButtonBox::AcceptRole);
         m_make->setDefault(true);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -225,6 +239,7 @@ void offerPlay(const QString &name, const QString &folder, bool forGame)
     QMessageBox done(QMessageBox::Information, title(),
                      QStringLiteral("\"Punch %1\" is in your menu now.\nThe target lives in %2.")
                          .arg(name, folder));
+    done.setTextFormat(Qt::PlainText);
     QPushButton *play =
         done.addButton(forGame ? QStringLiteral("Punch now") : QStringLiteral("Play now"),
                        QMessageBox::AcceptRole);
@@ -237,14 +252,13 @@ void offerPlay(const QString &name, const QString &folder, bool forGame)
         return;
     // As the menu entry starts it: the game, in the target's folder.
     if (!QProcess::startDetached(maker::gameProgram(), {}, folder))
-        QMessageBox::warning(nullptr, title(),
-                             QStringLiteral("The game could not be started (%1).")
-                                 .arg(maker::gameProgram()));
+        say(nullptr, QMessageBox::Warning,
+            QStringLiteral("The game could not be started (%1).").arg(maker::gameProgram()));
 }
 
 int failed(const QString &message)
 {
-    QMessageBox::critical(nullptr, title(), sentence(message));
+    say(nullptr, QMessageBox::Critical, sentence(message));
     return EXIT_FAILURE;
 }
 

@@ -7,6 +7,7 @@
 #include "save_file.h"
 #include "sounds.h"
 #include "target_key.h"
+#include "target_name.h"
 #include "target_pictures.h"
 
 #include <QBuffer>
@@ -109,19 +110,8 @@ QString gameProgram()
 QString slugFor(const QString &name, QString *error)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
-        *error = QStringLiteral("the name is empty");
-        return {};
-    }
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c == QLatin1Char('/') ||
-            c == QLatin1Char('\\')) {
-            *error = QStringLiteral("the name may not hold slashes or control characters");
-            return {};
-        }
-    }
-    if (name.contains(QLatin1String(".."))) {
-        *error = QStringLiteral("the name may not hold \"..\"");
+    if (const QString problem = targets::nameProblem(name); !problem.isEmpty()) {
+        *error = problem;
         return {};
     }
     // Accents are dropped rather than the letters that carry them.
