@@ -42,6 +42,8 @@ test_packages=(
     libheif-examples
     # A headless Wayland compositor, for the test of the game as a native Wayland window.
     weston
+    # GLib's launcher gio, which starts a target's menu entry as desktops do.
+    libglib2.0-bin
 )
 
 case ${1:-} in

@@ -7,6 +7,7 @@
 #include "game_fixture.h"
 #include "picture_file.h"
 #include "target_key.h"
+#include "target_store.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -16,6 +17,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -315,6 +317,8 @@ class TestTarget : public QObject
 
 private slots:
     void initTestCase();
+    void menuEntryStartsFromAnyFolder_data();
+    void menuEntryStartsFromAnyFolder();
     void photos_data();
     void photos();
     void skinMarksStayOnTheFace_data();
@@ -1305,6 +1309,57 @@ void TestTarget::targetPlaysInTheGame()
     game.clickOn(game.healing);
     QCOMPARE(closest(game.target->picture()), 0);
     QVERIFY(game.failures.isEmpty());
+}
+
+void TestTarget::menuEntryStartsFromAnyFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // where the game and the target lie
+    QTest::newRow("plain") << "games";
+    QTest::newRow("a line break, as if to add a key") << "a\nExec=/bin/false";
+    QTest::newRow("a percent sign, a field code to the launcher") << "100% sure";
+    QTest::newRow("quotes, a dollar, a backtick and a backslash") << "it's \"$HOME\" `id` \\ x";
+    QTest::newRow("a tab and a space first") << " lead\ttab";
+}
+
+// A target's menu entry names the game and the target's folder wherever they lie: the folder's
+// name neither adds a key nor changes the command, and GLib's own launcher starts the game in the
+// target's folder.
+void TestTarget::menuEntryStartsFromAnyFolder()
+{
+    QFETCH(QString, folder);
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("GLib's launcher gio is not installed (Debian's libglib2.0-bin)");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir odd(root.filePath(folder));
+    QVERIFY(odd.mkpath(QStringLiteral("target")));
+    // Stands in for the game: tells where it was started.
+    const QString game = odd.filePath(QStringLiteral("pugnaro"));
+    GameFolder::writeFile(game, "#!/bin/sh\npwd > \"$0.ran\"\n");
+    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString target = odd.filePath(QStringLiteral("target"));
+    const QString entry = root.filePath(QStringLiteral("punch.desktop"));
+    GameFolder::writeFile(entry,
+                          maker::desktopEntryText(QStringLiteral("Tom & Jerry"), target, game).toUtf8());
+
+    QFile written(entry);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const QByteArray &line : written.readAll().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('['))
+            keys << QString::fromUtf8(line.left(line.indexOf('=')));
+    QCOMPARE(keys, (QStringList{"Type", "Name", "Comment", "Icon", "Exec", "TryExec", "Path",
+                                "Terminal", "Categories"}));
+
+    QProcess launch;
+    launch.start(gio, {QStringLiteral("launch"), entry});
+    QVERIFY(launch.waitForFinished(20000));
+    QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+    QFile ran(game + QLatin1String(".ran"));
+    QTRY_VERIFY_WITH_TIMEOUT(ran.exists() && ran.size() > 0, 10000);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(ran.readAll()).chopped(1), target); // pwd's own line break
 }
 
 QTEST_MAIN(TestTarget)

@@ -46,28 +46,55 @@ QString fromLatin1(const char *text)
     return QString::fromLatin1(text);
 }
 
+// A string value of a desktop entry, escaped as the format asks: a line break, a tab or a
+// backslash in a folder's name would otherwise end the value, or start a key of its own.
 QString desktopEscape(const QString &text)
 {
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    QString escaped;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case u'\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case u'\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    if (escaped.startsWith(QLatin1Char(' ')))
+        escaped.replace(0, 1, QLatin1String("\\s"));
+    return escaped;
 }
 
-// An argument of Exec=, quoted as the desktop entry format asks where it is not plain.
-QString desktopExecArgument(const QString &argument)
+// Exec= for program: quoted as the format asks where it is not plain, its '%' doubled, as field
+// codes ask, and then escaped as any string. GLib looks for the program as written, "%%" and
+// all, before it starts it, so a program whose path holds '%' is started through env.
+QString desktopExec(const QString &program)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
-    if (plain.match(argument).hasMatch())
-        return argument;
-    QString quoted = argument;
+    if (plain.match(program).hasMatch())
+        return program;
+    QString quoted = program;
     for (const char reserved : {'\\', '"', '`', '$'})
         quoted.replace(QLatin1Char(reserved), QLatin1String("\\") + QLatin1Char(reserved));
     quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
-    return desktopEscape(QLatin1Char('"') + quoted + QLatin1Char('"'));
+    const QString start = program.contains(QLatin1Char('%')) ? QStringLiteral("env ") : QString();
+    return desktopEscape(start + QLatin1Char('"') + quoted + QLatin1Char('"'));
 }
+
+} // namespace
 
 // TryExec= names the game as Exec= does, so that menus hide the entry while the game is not
 // installed rather than offer one that fails.
-QString desktopEntryText(const QString &name, const QString &folder)
+QString desktopEntryText(const QString &name, const QString &folder, const QString &game)
 {
     QString text;
     QTextStream out(&text);
@@ -76,13 +103,15 @@ QString desktopEntryText(const QString &name, const QString &folder)
         << "Name=" << targets::kEntryNamePrefix << desktopEscape(name) << '\n'
         << "Comment=Pugnaro 2 with " << desktopEscape(name) << " as the target\n"
         << "Icon=" << desktopEscape(QDir(folder).filePath(fromLatin1(kIconFile))) << '\n'
-        << "Exec=" << desktopExecArgument(gameProgram()) << '\n'
-        << "TryExec=" << desktopEscape(gameProgram()) << '\n'
+        << "Exec=" << desktopExec(game) << '\n'
+        << "TryExec=" << desktopEscape(game) << '\n'
         << "Path=" << desktopEscape(folder) << '\n'
         << "Terminal=false\n"
         << "Categories=Game;ActionGame;\n";
     return text;
 }
+
+namespace {
 
 // A picture as the bytes of its file; empty when it cannot be encoded.
 QByteArray encoded(const QImage &picture, const char *format)
@@ -306,7 +335,7 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
     }
     if (!swap->keepPlayerFiles(error) || !swap->swap(error))
         return false;
-    if (!saveFile(entry, desktopEntryText(name.trimmed(), destination).toUtf8())) {
+    if (!saveFile(entry, desktopEntryText(name.trimmed(), destination, gameProgram()).toUtf8())) {
         *error = QStringLiteral("cannot write the menu entry %1").arg(entry);
         QString undoError;
         if (!swap->undo(&undoError))

@@ -20,6 +20,10 @@ inline constexpr char kIconFile[] = "icon.png";
 // games/, which is not on every PATH; built, they share the build's bin/, which is on none.
 QString gameProgram();
 
+// The menu entry that starts game on the target called name in folder, every value escaped as
+// the desktop entry format asks, so that no folder's name can add a key or change the command.
+QString desktopEntryText(const QString &name, const QString &folder, const QString &game);
+
 // A name for a folder made of the name's Latin letters and digits, lower case, words joined by
 // '-' (or "t-" and a digest, for a name in another script), starting with a letter or digit so
 // that no command takes it for an option; empty with a reason when the name cannot make a safe
