@@ -1129,13 +1129,16 @@ void TestTarget::failedReplace_data()
     QTest::addColumn<QString>("says");
     QTest::newRow("a folder of the player's where a new picture goes")
         << int(Breaker::FolderAtPicture) << qint64(-1) << "imm/imm3.jpg";
+    // Each failure says what the system answered.
     QTest::newRow("no file may be written: the first picture fails")
-        << int(Breaker::FileSizeLimit) << qint64(0) << "cannot write the target's imm/Zalto.jpg";
+        << int(Breaker::FileSizeLimit) << qint64(0)
+        << "cannot write the target's imm/Zalto.jpg in %1: File too large";
     QTest::newRow("every picture is written, then the punch sound fails")
         << int(Breaker::FileSizeLimit) << qint64(40000)
-        << "cannot write the target's wav/cricca.wav";
+        << "cannot write the target's wav/cricca.wav in %1: File too large";
     QTest::newRow("the menu entry fails after the swap, which is undone")
-        << int(Breaker::EntryIsFolder) << qint64(-1) << "cannot write the menu entry";
+        << int(Breaker::EntryIsFolder) << qint64(-1)
+        << "cannot write the menu entry %1/org.example.Pugnaro2.target.uncle-bob.desktop: ";
 }
 
 void TestTarget::failedReplace()
@@ -1189,7 +1192,11 @@ void TestTarget::failedReplace()
     QCOMPARE(run.status, 1);
     QVERIFY(!run.errorLines.isEmpty());
     QVERIFY2(run.errorLines.back().startsWith(QLatin1String("pugnaro-target: ")) &&
-                 run.errorLines.back().contains(says),
+                 run.errorLines.back().contains(
+                     says.contains(u'%')
+                         ? says.arg(breaker == int(Breaker::EntryIsFolder) ? QFileInfo(entry).path()
+                                                                           : targets)
+                         : says),
              qPrintable(run.errorLines.join(QLatin1Char('\n'))));
     QVERIFY2(!run.out.contains(QLatin1String("made the target")), qPrintable(run.out));
     // The old target byte for byte, untouched, and nothing beside it.

@@ -6,4 +6,5 @@
 
 // Writes a whole file or leaves what was there: the bytes go to a temporary file beside it,
 // which replaces it only once every byte is written. False when any step fails.
-bool saveFile(const QString &path, const QByteArray &bytes);
+// why, when given, says what the system answered when it fails: "No space left on device".
+bool saveFile(const QString &path, const QByteArray &bytes, QString *why = nullptr);

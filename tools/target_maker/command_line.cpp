@@ -286,7 +286,7 @@ int makeTarget(const Store &store, const Order &order)
     QString error;
     // A name no folder can be made of is told before the photo is read.
     const QString firstFolder = Store::firstFolderName(order.name, &error);
-    if (firstFolder.isEmpty())
+    if (firstFolder.isEmpty() || !store.canWrite(&error))
         return fail(error);
     const QImage photo = photoAt(order.photo, &error);
     if (photo.isNull())

@@ -269,7 +269,8 @@ int runDialogs(bool forGame)
     QApplication::setWindowIcon(gameWindowIcon());
     QString error;
     const std::optional<maker::Store> store = maker::Store::find(&error);
-    if (!store)
+    // Told before the player picks a photo and a face, not after.
+    if (!store || !store->canWrite(&error))
         return failed(error);
     QString path;
     const std::optional<QImage> photo = askPhoto(&path);

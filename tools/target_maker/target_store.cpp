@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -270,6 +271,23 @@ QStringList Store::madeFiles()
     return made;
 }
 
+bool Store::canWrite(QString *error) const
+{
+    for (const QString &place : {QDir(targets::targetsFolder(m_dataHome)).path(),
+                                 QFileInfo(desktopEntry(QStringLiteral("x"))).path()}) {
+        if (!QDir().mkpath(place)) {
+            *error = QStringLiteral("cannot make the folder %1").arg(place);
+            return false;
+        }
+        QTemporaryFile probe(QDir(place).filePath(QStringLiteral(".write-test.XXXXXX")));
+        if (!probe.open()) {
+            *error = QStringLiteral("cannot write in %1: %2").arg(place, probe.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Store::write(const QString &folderName, const QString &name, const Pictures &pictures,
                   const Pictures *sharp, bool replace, QString *error) const
 {
@@ -307,8 +325,12 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
     // Each file through saveFile, which checks every byte: QImage::save can call a picture
     // written whose last bytes a full disk turned away.
     const char *unwritten = nullptr; // the first file that could not be written
+    QString why;                     // and what the system said of it
     const auto write = [&](const char *file, const QByteArray &bytes) {
-        const bool written = !bytes.isEmpty() && saveFile(stage.filePath(fromLatin1(file)), bytes);
+        if (bytes.isEmpty())
+            why = QStringLiteral("it could not be encoded");
+        const bool written =
+            !bytes.isEmpty() && saveFile(stage.filePath(fromLatin1(file)), bytes, &why);
         unwritten = written ? nullptr : file;
         return written;
     };
@@ -327,16 +349,18 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
     if (ok && !targets::writeTargetName(stage.path(), name.trimmed())) {
         ok = false;
         unwritten = files::kTargetKeyFile;
+        why = QStringLiteral("the key file could not be written");
     }
     if (!ok) {
-        *error = QStringLiteral("cannot write the target's %1 in %2")
-                     .arg(fromLatin1(unwritten), targets.path());
+        *error = QStringLiteral("cannot write the target's %1 in %2: %3")
+                     .arg(fromLatin1(unwritten), targets.path(), why);
         return false;
     }
     if (!swap->keepPlayerFiles(error) || !swap->swap(error))
         return false;
-    if (!saveFile(entry, desktopEntryText(name.trimmed(), destination, gameProgram()).toUtf8())) {
-        *error = QStringLiteral("cannot write the menu entry %1").arg(entry);
+    if (!saveFile(entry, desktopEntryText(name.trimmed(), destination, gameProgram()).toUtf8(),
+                  &why)) {
+        *error = QStringLiteral("cannot write the menu entry %1: %2").arg(entry, why);
         QString undoError;
         if (!swap->undo(&undoError))
             *error += QStringLiteral("; ") + undoError;
@@ -368,20 +392,20 @@ bool Store::remove(const QString &folderName, QStringList *keptFiles, QString *e
     // The key file first, then the menu entry: once both are gone the folder is no target, and
     // a removal stopped after that leaves only files that nothing lists or reuses.
     QDir target(folder(folderName));
-    const QString key = fromLatin1(files::kTargetKeyFile);
-    if (target.exists(key) && !target.remove(key)) {
-        *error = QStringLiteral("cannot remove %1").arg(target.filePath(key));
+    // Each removal says what the system answered when it fails: "Permission denied".
+    const auto removed = [error](const QString &path) {
+        QFile file(path);
+        if (!QFileInfo::exists(path) || file.remove())
+            return true;
+        *error = QStringLiteral("cannot remove %1: %2").arg(path, file.errorString());
         return false;
-    }
-    if (QFileInfo::exists(desktopEntry(folderName)) && !QFile::remove(desktopEntry(folderName))) {
-        *error = QStringLiteral("cannot remove %1").arg(desktopEntry(folderName));
+    };
+    if (!removed(target.filePath(fromLatin1(files::kTargetKeyFile))) ||
+        !removed(desktopEntry(folderName)))
         return false;
-    }
     for (const QString &file : madeFiles())
-        if (target.exists(file) && !target.remove(file)) {
-            *error = QStringLiteral("cannot remove %1").arg(target.filePath(file));
+        if (!removed(target.filePath(file)))
             return false;
-        }
     // rmdir takes only empty folders, so nothing of the player's goes with them.
     for (const char *sub : {files::kPictureFolder, files::kSoundFolder})
         target.rmdir(fromLatin1(sub));

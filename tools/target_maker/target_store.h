@@ -71,6 +71,11 @@ public:
     bool write(const QString &folderName, const QString &name, const Pictures &pictures,
                const Pictures *sharp, bool replace, QString *error) const;
 
+    // Whether the targets folder and the menu entries' folder take new files, asked before the
+    // photo's long work so that a player learns at once why nothing can be made; false with what
+    // the system answered.
+    bool canWrite(QString *error) const;
+
     // "FOLDER NAME<TAB>NAME<TAB>FOLDER" for each target, and "<TAB>PROBLEM" after that for one
     // the game cannot play.
     QStringList list() const;
