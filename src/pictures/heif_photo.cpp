@@ -285,12 +285,20 @@ QList<Box> boxesIn(const QByteArray &bytes, qsizetype start, qsizetype end)
     return found;
 }
 
+struct Coded
+{
+    QList<QSize> sizes;
+    bool overlapping = false; // pictures sharing bytes, which would be read over and over
+};
+
 // Every coded picture's size in the file: from the decoder settings stored with the pictures,
 // and from the pictures' own data, where a stream may carry new settings. An unreadable setting
 // is left to the library, which refuses it.
-QList<QSize> codedSizes(const QByteArray &bytes)
+Coded codedSizes(const QByteArray &bytes)
 {
-    QList<QSize> sizes;
+    Coded coded;
+    QList<QSize> &sizes = coded.sizes;
+    qint64 examined = 0; // of the pictures' data, which a photo holds once
     const auto hevc = [&sizes](const QByteArray &sps) {
         if (const QSize size = hevcSize(sps); size.isValid())
             sizes.append(size);
@@ -384,6 +392,11 @@ QList<QSize> codedSizes(const QByteArray &bytes)
                         continue;
                     if (length == 0 || length > quint64(source.size()) - offset)
                         length = quint64(source.size()) - offset;
+                    examined += qint64(length);
+                    if (examined > bytes.size()) {
+                        coded.overlapping = true;
+                        return coded;
+                    }
                     data += source.mid(qsizetype(offset), qsizetype(length));
                 }
                 if (method > 1)
@@ -395,7 +408,7 @@ QList<QSize> codedSizes(const QByteArray &bytes)
             }
         }
     }
-    return sizes;
+    return coded;
 }
 
 } // namespace
@@ -443,9 +456,12 @@ Photo decode(const QByteArray &bytes, qint64 maxPixels)
     // Every coded picture is held whole by its decoder, whatever size the header gives: one
     // larger than the cap is refused before any is decoded. Encoders pad a picture to whole
     // coding blocks, a few pixels each side; a sixteenth more covers that for any photo.
-    for (const QSize coded : codedSizes(bytes)) {
-        if (qint64(coded.width()) * coded.height() > maxPixels + maxPixels / 16) {
-            photo.size = coded;
+    const Coded coded = codedSizes(bytes);
+    if (coded.overlapping)
+        return fail(Failure::Corrupt);
+    for (const QSize size : coded.sizes) {
+        if (qint64(size.width()) * size.height() > maxPixels + maxPixels / 16) {
+            photo.size = size;
             return fail(Failure::TooLarge);
         }
     }
