@@ -173,6 +173,41 @@ bool writeHeic(const QImage &photo, const QString &heic)
            encoder.exitCode() == 0 && QFile::remove(png);
 }
 
+// A flat grey photo of the given size as a HEIC or an AVIF, made with libheif's own encoder at
+// its fastest, as a large photo is otherwise slow to make.
+bool writeFlatHeif(QSize size, const QString &file, bool avif)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(QColor(0x80, 0x80, 0x80));
+    const QString png = file + QStringLiteral(".png");
+    if (!photo.save(png))
+        return false;
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("10"), QStringLiteral("-p"),
+                          avif ? QStringLiteral("speed=9") : QStringLiteral("preset=ultrafast")};
+    if (avif)
+        arguments << QStringLiteral("-A");
+    QProcess encoder;
+    encoder.start(QStringLiteral("heif-enc"), arguments << png << QStringLiteral("-o") << file);
+    return encoder.waitForFinished(120000) && encoder.exitStatus() == QProcess::NormalExit &&
+           encoder.exitCode() == 0 && QFile::remove(png);
+}
+
+// The file with every picture's header size ('ispe') set to the one given, the coded pictures
+// left as they are; empty if it has no such header.
+QByteArray withHeaderSize(QByteArray heif, QSize claimed)
+{
+    bool found = false;
+    for (qsizetype at = heif.indexOf("ispe"); at >= 4 && at + 16 <= heif.size();
+         at = heif.indexOf("ispe", at + 4)) {
+        for (int i = 0; i < 4; ++i) {
+            heif[at + 8 + i] = char(quint32(claimed.width()) >> (24 - 8 * i));
+            heif[at + 12 + i] = char(quint32(claimed.height()) >> (24 - 8 * i));
+        }
+        found = true;
+    }
+    return found ? heif : QByteArray();
+}
+
 // A HEIC as a phone saves a photo taken sideways: its primary picture carries an 'irot'
 // property, quarter turns anticlockwise that a viewer makes, which heif-enc cannot set. Takes
 // the layout heif-enc writes (pictures' data after the meta box, found by offsets in the file);
@@ -395,6 +430,15 @@ void TestTarget::initTestCase()
     const QByteArray turned = withRotation(fileBytes(path(QStringLiteral("turned.heic"))), 3);
     QVERIFY2(!turned.isEmpty(), "heif-enc wrote a HEIC of another layout");
     writeFile(path(QStringLiteral("turned.heic")), turned);
+    // Coded at 7800 x 7000, over the cap, while their headers claim 4000 x 4000, under it.
+    for (const char *name : {"understated.heic", "understated.avif"}) {
+        const QString file = path(QString::fromLatin1(name));
+        QVERIFY2(writeFlatHeif({7800, 7000}, file, file.endsWith(QLatin1String(".avif"))),
+                 "heif-enc failed");
+        const QByteArray claimed = withHeaderSize(fileBytes(file), {4000, 4000});
+        QVERIFY2(!claimed.isEmpty(), "heif-enc wrote a file without a header size");
+        writeFile(file, claimed);
+    }
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -734,6 +778,20 @@ void TestTarget::badInput_data()
         << refused(huge, "the photo is too large: 8000 x 7000 pixels (56 megapixels), at most 50 "
                          "megapixels")
         << false;
+    // Within 1 GB of address space (badInput sets it by these rows' names): refused before the
+    // decoder makes the coded picture, whatever the header claims.
+    const QString understatedHeic = path(QStringLiteral("understated.heic"));
+    QTest::newRow("a HEIC whose header understates its coded size")
+        << named("A", understatedHeic)
+        << refused(understatedHeic, "the photo is too large: 7808 x 7008 pixels (55 megapixels), "
+                                    "at most 50 megapixels")
+        << false;
+    const QString understatedAvif = path(QStringLiteral("understated.avif"));
+    QTest::newRow("an AVIF whose header understates its coded size")
+        << named("A", understatedAvif)
+        << refused(understatedAvif, "the photo is too large: 7800 x 7000 pixels (55 megapixels), "
+                                    "at most 50 megapixels")
+        << false;
     // Read as the game reads its pictures, with the same caps and checks.
     QTest::newRow("a photo cut to 5 %")
         << named("A", cut) << refused(cut, "the photo is damaged (cut short)") << false;
@@ -797,7 +855,14 @@ void TestTarget::badInput()
                              : dataHome.path();
     const QStringList before = snapshot(dataHome.path());
 
-    const Run run = runTool(arguments, home);
+    std::function<void()> bounded;
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(u"understates"))
+        bounded = [] {
+            constexpr rlim_t kGigabyte = rlim_t(1) << 30;
+            const rlimit limit{kGigabyte, kGigabyte};
+            setrlimit(RLIMIT_AS, &limit);
+        };
+    const Run run = runTool(arguments, home, bounded);
     QCOMPARE(run.status, 1);
     QCOMPARE(run.errorLines.size(), 1);
     QVERIFY2(run.errorLines.front().startsWith(QLatin1String("pugnaro-target: ")) &&

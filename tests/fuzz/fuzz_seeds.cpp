@@ -191,6 +191,39 @@ QMap<QString, QByteArray> heicPictures()
     QFile file(heic);
     if (file.open(QIODevice::ReadOnly))
         made[QStringLiteral("small.heic")] = file.readAll();
+
+    // A HEIC and an AVIF whose headers ('ispe') claim a tenth of the size coded in them, the
+    // shape of a photo that would pass the cap by its header alone.
+    QImage flat(640, 480, QImage::Format_RGB32);
+    flat.fill(QColor(0x60, 0x70, 0x80));
+    const QString flatPng = work.filePath(QStringLiteral("flat.png"));
+    if (!flat.save(flatPng))
+        return made;
+    for (const bool avif : {false, true}) {
+        const QString name = avif ? QStringLiteral("understated.avif")
+                                  : QStringLiteral("understated.heic");
+        const QString out = work.filePath(name);
+        QStringList arguments{QStringLiteral("-q"), QStringLiteral("10"), flatPng,
+                              QStringLiteral("-o"), out};
+        if (avif)
+            arguments.prepend(QStringLiteral("-A"));
+        QFile coded(out);
+        if (QProcess::execute(QStringLiteral("heif-enc"), arguments) != 0 ||
+            !coded.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "fuzz_seeds: no %s seed\n", qPrintable(name));
+            continue;
+        }
+        QByteArray bytes = coded.readAll();
+        bool claimed = false;
+        for (qsizetype at = bytes.indexOf("ispe"); at >= 4 && at + 16 <= bytes.size();
+             at = bytes.indexOf("ispe", at + 4)) {
+            qToBigEndian(quint32(64), bytes.data() + at + 8);
+            qToBigEndian(quint32(48), bytes.data() + at + 12);
+            claimed = true;
+        }
+        if (claimed)
+            made[name] = bytes;
+    }
     return made;
 }
 
