@@ -37,6 +37,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct Run
 {
     int status = -1;
@@ -856,7 +862,9 @@ void TestTarget::badInput()
     const QStringList before = snapshot(dataHome.path());
 
     std::function<void()> bounded;
-    if (QString::fromLatin1(QTest::currentDataTag()).contains(u"understates"))
+    // AddressSanitizer reserves terabytes of address space as it starts, so under it the tool is
+    // left unbounded; the refusal is checked all the same.
+    if (!kAddressSanitizer && QString::fromLatin1(QTest::currentDataTag()).contains(u"understates"))
         bounded = [] {
             constexpr rlim_t kGigabyte = rlim_t(1) << 30;
             const rlimit limit{kGigabyte, kGigabyte};
