@@ -814,6 +814,13 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
     // No sound server to reach: nothing is heard from a test.
     environment.insert(QStringLiteral("PULSE_SERVER"),
                        QStringLiteral("unix:/nonexistent/pugnaro-test/native"));
+    // This test reads the exit status EXIT gives; under the sanitizers, the leak check at exit
+    // (which the other probes make) would turn a rare report from the toolkit's own teardown
+    // into another status.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":detect_leaks=0"));
     game.setProcessEnvironment(environment);
     game.start(QStringLiteral(EXIT_PROBE), arguments);
     QVERIFY(game.waitForStarted());
