@@ -214,63 +214,102 @@ QByteArray withHeaderSize(QByteArray heif, QSize claimed)
     return found ? heif : QByteArray();
 }
 
-// A HEIC as a phone saves a photo taken sideways: its primary picture carries an 'irot'
-// property, quarter turns anticlockwise that a viewer makes, which heif-enc cannot set. Takes
-// the layout heif-enc writes (pictures' data after the meta box, found by offsets in the file);
-// empty for any other.
-QByteArray withRotation(QByteArray heic, int quarters)
+// Reads and writes the boxes of a HEIF file of the layout heif-enc writes: the meta box's
+// version 0 parts, the pictures' data after the meta box, found by offsets in the file.
+class HeifBoxes
 {
-    const auto read = [&heic](qsizetype at, int size) {
+public:
+    explicit HeifBoxes(QByteArray &bytes) : m_bytes(bytes) {}
+
+    quint64 read(qsizetype at, int size) const
+    {
         quint64 value = 0;
-        for (int i = 0; i < size && at + i < heic.size(); ++i)
-            value = value << 8 | quint8(heic[at + i]);
+        for (int i = 0; i < size && at + i < m_bytes.size(); ++i)
+            value = value << 8 | quint8(m_bytes[at + i]);
         return value;
-    };
-    const auto write = [&heic](qsizetype at, int size, quint64 value) {
+    }
+
+    void write(qsizetype at, int size, quint64 value)
+    {
         for (int i = size - 1; i >= 0; --i, value >>= 8)
-            heic[at + i] = char(value & 0xff);
-    };
-    const auto boxes = [&](qsizetype start, qsizetype end) {
+            m_bytes[at + i] = char(value & 0xff);
+    }
+
+    // The boxes from start to end by their types, each where it starts.
+    QMap<QByteArray, qsizetype> in(qsizetype start, qsizetype end) const
+    {
         QMap<QByteArray, qsizetype> found;
         for (qsizetype at = start; at + 8 <= end && read(at, 4) >= 8; at += qsizetype(read(at, 4)))
-            found.insert(heic.mid(at + 4, 4), at);
+            found.insert(m_bytes.mid(at + 4, 4), at);
         return found;
-    };
-    const qsizetype meta = boxes(0, heic.size()).value("meta", -1);
-    if (meta < 0)
+    }
+
+    qsizetype meta() const { return in(0, m_bytes.size()).value("meta", -1); }
+
+    // The meta box's parts (pitm, iloc, iprp...); empty without a meta box.
+    QMap<QByteArray, qsizetype> inMeta() const
+    {
+        const qsizetype at = meta();
+        return at < 0 ? QMap<QByteArray, qsizetype>() : in(at + 12, at + qsizetype(read(at, 4)));
+    }
+
+    // Where each picture's data is said to start, as (where, how many bytes): its item's base
+    // offset where that is given, else each of its extents' offsets. Empty for another layout.
+    QList<std::pair<qsizetype, int>> dataOffsets() const
+    {
+        const qsizetype iloc = inMeta().value("iloc", -1);
+        if (iloc < 0 || read(iloc + 8, 1) != 0)
+            return {};
+        const int offsetSize = int(read(iloc + 12, 1) >> 4),
+                  lengthSize = int(read(iloc + 12, 1) & 15),
+                  baseSize = int(read(iloc + 13, 1) >> 4);
+        QList<std::pair<qsizetype, int>> found;
+        qsizetype at = iloc + 16;
+        for (quint64 item = 0, items = read(iloc + 14, 2); item < items; ++item) {
+            const qsizetype base = at + 4; // past the item's number and its data reference
+            const bool fromBase = read(base, baseSize) != 0;
+            if (fromBase)
+                found.append({base, baseSize});
+            const quint64 extents = read(base + baseSize, 2);
+            at = base + baseSize + 2;
+            for (quint64 extent = 0; extent < extents; ++extent, at += offsetSize + lengthSize)
+                if (!fromBase)
+                    found.append({at, offsetSize});
+        }
+        return found;
+    }
+
+private:
+    QByteArray &m_bytes;
+};
+
+// A HEIC as a phone saves a photo taken sideways: its primary picture carries an 'irot'
+// property, quarter turns anticlockwise that a viewer makes, which heif-enc cannot set. Takes
+// the layout heif-enc writes; empty for any other.
+QByteArray withRotation(QByteArray heic, int quarters)
+{
+    HeifBoxes boxes(heic);
+    const qsizetype meta = boxes.meta();
+    const auto inMeta = boxes.inMeta();
+    const qsizetype pitm = inMeta.value("pitm", -1), iprp = inMeta.value("iprp", -1);
+    const auto offsets = boxes.dataOffsets();
+    if (pitm < 0 || iprp < 0 || offsets.isEmpty() || boxes.read(pitm + 8, 1) != 0)
         return {};
-    const auto inMeta = boxes(meta + 12, meta + qsizetype(read(meta, 4)));
-    const qsizetype pitm = inMeta.value("pitm", -1), iloc = inMeta.value("iloc", -1),
-                    iprp = inMeta.value("iprp", -1);
-    if (pitm < 0 || iloc < 0 || iprp < 0 || read(pitm + 8, 1) != 0 || read(iloc + 8, 1) != 0)
-        return {};
-    const auto inIprp = boxes(iprp + 8, iprp + qsizetype(read(iprp, 4)));
+    const auto inIprp = boxes.in(iprp + 8, iprp + qsizetype(boxes.read(iprp, 4)));
     const qsizetype ipco = inIprp.value("ipco", -1), ipma = inIprp.value("ipma", -1);
-    if (ipco < 0 || ipma < ipco || read(ipma + 8, 4) != 0)
+    if (ipco < 0 || ipma < ipco || boxes.read(ipma + 8, 4) != 0)
         return {};
-    const qsizetype properties = boxes(ipco + 8, ipco + qsizetype(read(ipco, 4))).size();
+    const qsizetype properties = boxes.in(ipco + 8, ipco + qsizetype(boxes.read(ipco, 4))).size();
     constexpr int kAdded = 10; // the irot box, 9 bytes, and the byte that gives it the picture
 
     // The pictures' data lies after the meta box, which grows.
-    const int offsetSize = int(read(iloc + 12, 1) >> 4), lengthSize = int(read(iloc + 12, 1) & 15),
-              baseSize = int(read(iloc + 13, 1) >> 4);
-    qsizetype at = iloc + 16;
-    for (quint64 item = 0, items = read(iloc + 14, 2); item < items; ++item) {
-        const qsizetype base = at + 4; // past the item's number and its data reference
-        const bool fromBase = read(base, baseSize) != 0;
-        if (fromBase)
-            write(base, baseSize, read(base, baseSize) + kAdded);
-        const quint64 extents = read(base + baseSize, 2);
-        at = base + baseSize + 2;
-        for (quint64 extent = 0; extent < extents; ++extent, at += offsetSize + lengthSize)
-            if (!fromBase)
-                write(at, offsetSize, read(at, offsetSize) + kAdded);
-    }
+    for (const auto &[at, size] : offsets)
+        boxes.write(at, size, boxes.read(at, size) + kAdded);
     qsizetype association = -1;
-    at = ipma + 16;
-    for (quint64 entry = 0, entries = read(ipma + 12, 4); entry < entries; ++entry) {
-        const quint64 count = read(at + 2, 1);
-        if (read(at, 2) == read(pitm + 12, 2)) {
+    qsizetype at = ipma + 16;
+    for (quint64 entry = 0, entries = boxes.read(ipma + 12, 4); entry < entries; ++entry) {
+        const quint64 count = boxes.read(at + 2, 1);
+        if (boxes.read(at, 2) == boxes.read(pitm + 12, 2)) {
             heic[at + 2] = char(count + 1);
             association = at + 3 + qsizetype(count);
         }
@@ -279,13 +318,24 @@ QByteArray withRotation(QByteArray heic, int quarters)
     if (association < 0 || properties >= 127)
         return {};
     heic.insert(association, char(0x80 | (properties + 1))); // essential: the next property
-    heic.insert(ipco + qsizetype(read(ipco, 4)),
+    heic.insert(ipco + qsizetype(boxes.read(ipco, 4)),
                 QByteArray("\0\0\0\x09irot", 8) + char(quarters & 3));
-    write(ipma + 9, 4, read(ipma + 9, 4) + 1); // behind the irot box now
-    write(ipco, 4, read(ipco, 4) + 9);
-    write(iprp, 4, read(iprp, 4) + kAdded);
-    write(meta, 4, read(meta, 4) + kAdded);
+    boxes.write(ipma + 9, 4, boxes.read(ipma + 9, 4) + 1); // behind the irot box now
+    boxes.write(ipco, 4, boxes.read(ipco, 4) + 9);
+    boxes.write(iprp, 4, boxes.read(iprp, 4) + kAdded);
+    boxes.write(meta, 4, boxes.read(meta, 4) + kAdded);
     return heic;
+}
+
+// The file with every picture's data said to start at its end, as when a copy stopped short;
+// empty for a layout other than heif-enc's.
+QByteArray withDataPastEnd(QByteArray heif)
+{
+    HeifBoxes boxes(heif);
+    const auto offsets = boxes.dataOffsets();
+    for (const auto &[at, size] : offsets)
+        boxes.write(at, size, quint64(heif.size()));
+    return offsets.isEmpty() ? QByteArray() : heif;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -444,6 +494,15 @@ void TestTarget::initTestCase()
         const QByteArray claimed = withHeaderSize(fileBytes(file), {4000, 4000});
         QVERIFY2(!claimed.isEmpty(), "heif-enc wrote a file without a header size");
         writeFile(file, claimed);
+    }
+    // Small ones whose pictures' data would start where the file ends, as a copy stopped short.
+    for (const char *name : {"past-end.heic", "past-end.avif"}) {
+        const QString file = path(QString::fromLatin1(name));
+        QVERIFY2(writeFlatHeif({64, 64}, file, file.endsWith(QLatin1String(".avif"))),
+                 "heif-enc failed");
+        const QByteArray cut = withDataPastEnd(fileBytes(file));
+        QVERIFY2(!cut.isEmpty(), "heif-enc wrote a HEIF of another layout");
+        writeFile(file, cut);
     }
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
@@ -798,6 +857,14 @@ void TestTarget::badInput_data()
         << refused(understatedAvif, "the photo is too large: 7800 x 7000 pixels (55 megapixels), "
                                     "at most 50 megapixels")
         << false;
+    for (const char *name : {"past-end.heic", "past-end.avif"}) {
+        const QString file = path(QString::fromLatin1(name));
+        QTest::newRow(qPrintable(QStringLiteral("a %1 whose picture's data starts past its end")
+                                     .arg(file.endsWith(QLatin1String(".avif"))
+                                              ? QStringLiteral("AVIF")
+                                              : QStringLiteral("HEIC"))))
+            << named("A", file) << refused(file, "the photo is damaged (cut short)") << false;
+    }
     // Read as the game reads its pictures, with the same caps and checks.
     QTest::newRow("a photo cut to 5 %")
         << named("A", cut) << refused(cut, "the photo is damaged (cut short)") << false;

@@ -289,6 +289,7 @@ struct Coded
 {
     QList<QSize> sizes;
     bool overlapping = false; // pictures sharing bytes, which would be read over and over
+    bool missing = false;     // a picture whose data starts at or past the end of the file
 };
 
 // Every coded picture's size in the file: from the decoder settings stored with the pictures,
@@ -388,8 +389,10 @@ Coded codedSizes(const QByteArray &bytes)
                     const quint64 offset = base + bigEndian(bytes, at, offsetSize);
                     quint64 length = bigEndian(bytes, at + offsetSize, lengthSize);
                     at += offsetSize + lengthSize;
-                    if (offset >= quint64(source.size()))
+                    if (offset >= quint64(source.size())) {
+                        coded.missing = true;
                         continue;
+                    }
                     if (length == 0 || length > quint64(source.size()) - offset)
                         length = quint64(source.size()) - offset;
                     examined += qint64(length);
@@ -459,6 +462,10 @@ Photo decode(const QByteArray &bytes, qint64 maxPixels)
     const Coded coded = codedSizes(bytes);
     if (coded.overlapping)
         return fail(Failure::Corrupt);
+    // Data that would start past the end reaches the decoder as nothing at all, which the AV1
+    // decoder refuses without freeing what it was handed.
+    if (coded.missing)
+        return fail(Failure::CutShort);
     for (const QSize size : coded.sizes) {
         if (qint64(size.width()) * size.height() > maxPixels + maxPixels / 16) {
             photo.size = size;
