@@ -44,6 +44,8 @@ test_packages=(
     weston
     # GLib's launcher gio, which starts a target's menu entry as desktops do.
     libglib2.0-bin
+    # strace, which kills pugnaro-target at an exact call to show what a killed run leaves.
+    strace
 )
 
 case ${1:-} in

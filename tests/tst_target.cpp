@@ -427,6 +427,8 @@ private slots:
     void failedReplace();
     void staleStaging_data();
     void staleStaging();
+    void killedAtAnyStepThenRunAgain_data();
+    void killedAtAnyStepThenRunAgain();
     void targetPlaysInTheGame();
 
 private:
@@ -1422,6 +1424,110 @@ void TestTarget::staleStaging()
     } else {
         QVERIFY(!folder.exists());
     }
+}
+
+void TestTarget::killedAtAnyStepThenRunAgain_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("a first making killed at each step, then made again") << false;
+    QTest::newRow("a replacing killed at each step, then replaced again") << true;
+}
+
+// A run killed at each call that adds, moves or removes a file, in turn; then, once what it
+// left is old enough to be a dead run's, the same command again. Whatever the step, that leaves
+// the one target, whole, with its menu entry (and the player's file it held), and nothing else.
+void TestTarget::killedAtAnyStepThenRunAgain()
+{
+    QFETCH(bool, replace);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace, which stops the tool at an exact call, is not installed");
+    QTemporaryDir dataHome;
+    const QString targets = dataHome.filePath(QStringLiteral("pugnaro/targets"));
+    const QDir folder(targets + QStringLiteral("/uncle-bob"));
+    const QDir applications(dataHome.filePath(QStringLiteral("applications")));
+    const QString entry =
+        applications.filePath(QStringLiteral("org.example.Pugnaro2.target.uncle-bob.desktop"));
+    const auto filesIn = [&folder] {
+        QStringList held;
+        QDirIterator files(folder.path(), QDir::Files | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            held << folder.relativeFilePath(files.next());
+        held.sort();
+        return held;
+    };
+    QStringList command{path(QStringLiteral("small.png")), QStringLiteral("--name"),
+                        QStringLiteral("Uncle Bob")};
+    QCOMPARE(runTool(command, dataHome.path()).status, 0);
+    if (replace) {
+        writeFile(folder.filePath(QStringLiteral("notes.txt")), "mine");
+        command << QStringLiteral("--replace");
+    }
+    const QStringList whole = filesIn();
+    if (!replace)
+        QCOMPARE(runTool({QStringLiteral("--remove"), QStringLiteral("Uncle Bob")},
+                         dataHome.path())
+                     .status,
+                 0);
+
+    const QString calls = QStringLiteral("unlink,unlinkat,rename,renameat,renameat2,link,linkat,"
+                                         "mkdir,mkdirat,rmdir,symlink,symlinkat");
+    int step = 1;
+    for (;; ++step) {
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+        killed.setProcessEnvironment(environment);
+        killed.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"),
+                                         QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                         QStringLiteral("-e"), QStringLiteral("trace=") + calls,
+                                         QStringLiteral("-e"),
+                                         QStringLiteral("inject=%1:signal=KILL:when=%2")
+                                             .arg(calls)
+                                             .arg(step),
+                                         QStringLiteral(PUGNARO_TARGET)} +
+                                 command);
+        QVERIFY(killed.waitForFinished(120000));
+        if (killed.exitStatus() == QProcess::NormalExit) {
+            // Past the last step: the run went through.
+            QCOMPARE(killed.exitCode(), 0);
+            break;
+        }
+        // What the killed run left, as if it had been left a few minutes ago.
+        const timespec age{time(nullptr) - 120, 0};
+        const timespec times[2]{age, age};
+        for (const QDir &place : {QDir(targets), applications})
+            for (const QString &name : place.entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::NoDotAndDotDot | QDir::System))
+                ::utimensat(AT_FDCWD, QFile::encodeName(place.filePath(name)).constData(), times,
+                            AT_SYMLINK_NOFOLLOW);
+
+        const Run again = runTool(command, dataHome.path());
+        const QString where = QStringLiteral("killed at call %1: ").arg(step);
+        QVERIFY2(again.status == 0,
+                 qPrintable(where + again.errorLines.join(QLatin1Char('\n'))));
+        const QStringList held = filesIn();
+        QVERIFY2(held == whole, qPrintable(where + held.join(QLatin1Char(' '))));
+        QVERIFY2(hiddenEntries(targets).isEmpty(),
+                 qPrintable(where + hiddenEntries(targets).join(QLatin1Char(' '))));
+        const QStringList entries = applications.entryList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::NoDotAndDotDot | QDir::System);
+        QVERIFY2(entries == QStringList{QFileInfo(entry).fileName()},
+                 qPrintable(where + entries.join(QLatin1Char(' '))));
+        if (replace) {
+            QCOMPARE(fileBytes(folder.filePath(QStringLiteral("notes.txt"))), QByteArray("mine"));
+        } else {
+            // Gone again, for the next step's first making.
+            QCOMPARE(runTool({QStringLiteral("--remove"), QStringLiteral("Uncle Bob")},
+                             dataHome.path())
+                         .status,
+                     0);
+            QVERIFY2(!folder.exists() && !QFileInfo::exists(entry), qPrintable(where));
+        }
+    }
+    // A making takes some twenty such calls; a run that goes through at once was never killed.
+    QVERIFY2(step > 10, qPrintable(QStringLiteral("went through at call %1").arg(step)));
 }
 
 void TestTarget::targetPlaysInTheGame()

@@ -3,10 +3,13 @@
 
 #include "data_file.h"
 #include "game_files.h"
+#include "save_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -46,12 +49,46 @@ QString readTargetName(const QString &folder)
     return isPlainText(name) ? name.trimmed() : QString();
 }
 
-bool writeTargetName(const QString &folder, const QString &name)
+namespace {
+
+// The key file's bytes, written as the reader reads them. QSettings writes them beside a lock
+// file of its own; in a private folder, so that a run killed at any moment leaves no lock in a
+// target where it would pass for a file of the player's.
+QByteArray keyFileText(const QString &name, QString *why)
 {
-    QSettings settings(keyFile(folder), QSettings::IniFormat);
-    settings.setValue(QString::fromLatin1(files::kTargetNameKey), name);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        *why = scratch.errorString();
+        return {};
+    }
+    const QString path = scratch.filePath(QString::fromLatin1(files::kTargetKeyFile));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QString::fromLatin1(files::kTargetNameKey), name);
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            *why = QStringLiteral("the key file could not be made in %1").arg(scratch.path());
+            return {};
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+bool writeTargetName(const QString &folder, const QString &name, QString *why)
+{
+    QString reason;
+    const QByteArray text = keyFileText(name, &reason);
+    const bool written = !text.isEmpty() && saveFile(keyFile(folder), text, &reason);
+    if (!written && why)
+        *why = reason;
+    return written;
 }
 
 } // namespace targets

@@ -10,7 +10,8 @@ namespace targets {
 // is not a plain file or is too large to be one the tool wrote.
 QString readTargetName(const QString &folder);
 
-// Keeps name, whole, in folder's key file; false when it cannot be written.
-bool writeTargetName(const QString &folder, const QString &name);
+// Keeps name, whole, in folder's key file; false when it cannot be written, and why, when
+// given, then says what the system answered.
+bool writeTargetName(const QString &folder, const QString &name, QString *why = nullptr);
 
 } // namespace targets

@@ -288,6 +288,20 @@ int makeTarget(const Store &store, const Order &order)
     const QString firstFolder = Store::firstFolderName(order.name, &error);
     if (firstFolder.isEmpty() || !store.canWrite(&error))
         return fail(error);
+    // A run stopped after the target was in place and before its menu entry was written left
+    // the target whole without it: the same command again finishes that run.
+    if (const std::optional<ListedTarget> unfinished = store.targetNamed(order.name);
+        unfinished && !order.replace && unfinished->problem.isEmpty() &&
+        !store.hasEntry(unfinished->folderName)) {
+        if (!store.addEntry(unfinished->folderName, unfinished->name, &error))
+            return fail(error);
+        QTextStream(stdout) << "the target \"" << unfinished->name << "\" in "
+                            << store.folder(unfinished->folderName)
+                            << " had no menu entry; added "
+                            << store.desktopEntry(unfinished->folderName)
+                            << "\n--replace makes it again from the photo\n";
+        return EXIT_SUCCESS;
+    }
     const QImage photo = photoAt(order.photo, &error);
     if (photo.isNull())
         return fail(error);

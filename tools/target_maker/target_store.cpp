@@ -13,16 +13,21 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace maker {
 namespace {
@@ -279,11 +284,53 @@ bool Store::canWrite(QString *error) const
             *error = QStringLiteral("cannot make the folder %1").arg(place);
             return false;
         }
-        QTemporaryFile probe(QDir(place).filePath(QStringLiteral(".write-test.XXXXXX")));
-        if (!probe.open()) {
-            *error = QStringLiteral("cannot write in %1: %2").arg(place, probe.errorString());
+        // A file without a name, which a run killed at any moment leaves nowhere; a file system
+        // that makes none is asked instead.
+        const QByteArray native = QFile::encodeName(place);
+        const int probe = ::open(native.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        const bool writable = probe >= 0 || ((errno == EOPNOTSUPP || errno == EISDIR) &&
+                                             ::access(native.constData(), W_OK | X_OK) == 0);
+        if (probe >= 0)
+            ::close(probe);
+        if (!writable) {
+            *error = QStringLiteral("cannot write in %1: %2")
+                         .arg(place, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
+    }
+    return true;
+}
+
+void Store::sweepLeftovers() const
+{
+    sweepStaleStaging(targets::targetsFolder(m_dataHome), madeFiles());
+    // A menu entry is written to a temporary file beside it, ENTRY.desktop.XXXXXX, and renamed.
+    const QFileInfo entry(desktopEntry(QStringLiteral("x")));
+    const QString prefix = entry.fileName().chopped(QStringLiteral("x.desktop").size());
+    static const QRegularExpression halfWritten(QStringLiteral("\\.desktop\\.[A-Za-z0-9]{6}$"));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
+    for (const QFileInfo &file :
+         entry.dir().entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        if (halfWritten.match(file.fileName()).hasMatch() && file.lastModified() < staleBefore)
+            QFile::remove(file.filePath());
+    }
+}
+
+bool Store::hasEntry(const QString &folderName) const
+{
+    return QFileInfo(desktopEntry(folderName)).isFile();
+}
+
+bool Store::addEntry(const QString &folderName, const QString &name, QString *error) const
+{
+    const QString entry = desktopEntry(folderName);
+    QString why;
+    if (!QDir().mkpath(QFileInfo(entry).path()) ||
+        !saveFile(entry, desktopEntryText(name.trimmed(), folder(folderName), gameProgram()).toUtf8(),
+                  &why)) {
+        *error = QStringLiteral("cannot write the menu entry %1: %2")
+                     .arg(entry, why.isEmpty() ? QStringLiteral("its folder cannot be made") : why);
+        return false;
     }
     return true;
 }
@@ -300,7 +347,7 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
                      .arg(targets.path(), QFileInfo(entry).path());
         return false;
     }
-    sweepStaleStaging(targets.path(), madeFiles());
+    sweepLeftovers();
     const bool existed = destinationInfo.exists() || destinationInfo.isSymLink();
     if (existed && !replace) {
         *error = QStringLiteral("a target's folder %1 exists already").arg(destination);
@@ -346,10 +393,9 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
     ok = ok && write(files::kPunchSound, sounds::punch());
     ok = ok && write(files::kHealingSound, sounds::healing());
     // The name whole, as typed: the folder's name may be shortened or carry a digest.
-    if (ok && !targets::writeTargetName(stage.path(), name.trimmed())) {
+    if (ok && !targets::writeTargetName(stage.path(), name.trimmed(), &why)) {
         ok = false;
         unwritten = files::kTargetKeyFile;
-        why = QStringLiteral("the key file could not be written");
     }
     if (!ok) {
         *error = QStringLiteral("cannot write the target's %1 in %2: %3")
@@ -358,9 +404,7 @@ bool Store::write(const QString &folderName, const QString &name, const Pictures
     }
     if (!swap->keepPlayerFiles(error) || !swap->swap(error))
         return false;
-    if (!saveFile(entry, desktopEntryText(name.trimmed(), destination, gameProgram()).toUtf8(),
-                  &why)) {
-        *error = QStringLiteral("cannot write the menu entry %1: %2").arg(entry, why);
+    if (!addEntry(folderName, name, error)) {
         QString undoError;
         if (!swap->undo(&undoError))
             *error += QStringLiteral("; ") + undoError;
@@ -384,7 +428,7 @@ QStringList Store::list() const
 
 bool Store::remove(const QString &folderName, QStringList *keptFiles, QString *error) const
 {
-    sweepStaleStaging(QFileInfo(folder(folderName)).path(), madeFiles());
+    sweepLeftovers();
     if (!targetIn(folderName)) {
         *error = QStringLiteral("there is no target in %1").arg(folder(folderName));
         return false;

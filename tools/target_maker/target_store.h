@@ -66,10 +66,15 @@ public:
     // The whole folder is made beside the destination first and swapped into place by renames,
     // so that a failure at any step leaves the old target as it was and no half-made one. With
     // replace, the files made here before are replaced and anything else in the folder stays.
-    // Staging folders that killed runs left are cleared first, here and in remove().
+    // What killed runs left is cleared first, here and in remove().
     // sharp: the pictures at twice the size, where the photo had the pixels for them.
     bool write(const QString &folderName, const QString &name, const Pictures &pictures,
                const Pictures *sharp, bool replace, QString *error) const;
+
+    // A target whose run was stopped after its folder was in place and before its menu entry
+    // was written gets that entry; false with a reason when it cannot be written.
+    bool hasEntry(const QString &folderName) const;
+    bool addEntry(const QString &folderName, const QString &name, QString *error) const;
 
     // Whether the targets folder and the menu entries' folder take new files, asked before the
     // photo's long work so that a player learns at once why nothing can be made; false with what
@@ -91,6 +96,9 @@ public:
 
 private:
     explicit Store(const QString &dataHome) : m_dataHome(dataHome) {}
+    // What runs killed over kStaleSeconds ago left: staging folders beside the targets, and
+    // menu entries half written.
+    void sweepLeftovers() const;
     QString m_dataHome;
 };
 
