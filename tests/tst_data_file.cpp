@@ -4,8 +4,12 @@
 #include "data_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -50,6 +54,7 @@ private slots:
     void cleanup();
     void readsRegularFilesAlone_data();
     void readsRegularFilesAlone();
+    void readsNoFurtherThanTheCap();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -226,6 +231,59 @@ void TestDataFile::readsRegularFilesAlone()
     } else {
         QVERIFY(read->startsWith(bytes));
     }
+}
+
+namespace {
+
+// The bytes this process has had from read() so far, by the kernel's count.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^rchar: (\\d+)$"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(io.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+} // namespace
+
+// A file that says it holds nothing and holds far more than the cap, as files under /proc do:
+// a child's environment of over a megabyte. Refused, after reading no more than the cap and a
+// byte, not after reading it all.
+void TestDataFile::readsNoFurtherThanTheCap()
+{
+    constexpr int kVariables = 12;
+    constexpr int kValueBytes = 100 * 1024; // a single one may take 128 KiB
+    QProcessEnvironment environment;
+    for (int i = 0; i < kVariables; ++i)
+        environment.insert(QStringLiteral("FILL%1").arg(i), QString(kValueBytes, u'x'));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    // Once it says so, the shell runs with that environment: no longer mid-start.
+    child.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo; sleep 30")});
+    QVERIFY(child.waitForReadyRead());
+    const auto stop = qScopeGuard([&child] {
+        child.kill();
+        child.waitForFinished();
+    });
+    const QString path = QStringLiteral("/proc/%1/environ").arg(child.processId());
+    QCOMPARE(QFileInfo(path).size(), 0);
+    constexpr qint64 kCap = 64 * 1024;
+    const qint64 before = bytesReadSoFar();
+    QVERIFY(before >= 0);
+
+    QString reason;
+    QVERIFY(!readDataFile(path, kCap, &reason));
+    const qint64 read = bytesReadSoFar() - before;
+    QCOMPARE(reason, QStringLiteral("the file is too large (more than 64 kB)"));
+    // The slack is the count's own file, read once before.
+    QVERIFY2(read <= kCap + 1 + 4096, qPrintable(QString::number(read)));
+    // And the file was as large as it had to be for this to show.
+    QFile whole(path);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(whole.readAll().size() > kVariables * kValueBytes);
 }
 
 QTEST_APPLESS_MAIN(TestDataFile)
