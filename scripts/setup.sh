@@ -36,6 +36,8 @@ test_packages=(
     # screenshots to play the installed game, and xprop to read what its windows tell a window
     # manager.
     desktop-file-utils appstream lintian xvfb xdotool imagemagick x11-utils
+    # A window manager, which closes the game's windows as a player's does.
+    openbox
     # A private sound server for the sound players' tests.
     pulseaudio pulseaudio-utils
     # heif-enc, which makes the HEIC photos of pugnaro-target's tests.

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Plays the game on a headless X server under openbox, a window manager as players have, opens
+# the About window and closes it the way the window manager closes a window (WM_DELETE_WINDOW),
+# 20 times the moment it shows and 20 times half a second later: each close puts it away within
+# two seconds, and the game goes on. Skipped (77), saying why, without openbox or xdotool.
+# Usage: about_close.sh BUILD_DIR GAME WM_DELETE
+set -euo pipefail
+build=$(realpath "$1")
+game_program=$2
+wm_delete=$3
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || skip "no $tool (Debian's xvfb, openbox and xdotool packages)"
+done
+source "$(dirname "$0")/../scripts/headless_x.sh"
+
+work=$(mktemp -d)
+xvfb= openbox_pid= game=
+cleanup() {
+    for pid in $game $openbox_pid $xvfb; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: $*"
+    sed 's/^/game: /' "$work/game.log" | tail -n 20
+    exit 1
+}
+
+start_headless_x "$work"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+(cd "$build" && QT_QPA_PLATFORM=xcb exec "$game_program") >"$work/game.log" 2>&1 &
+game=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pugnaro 2$' | head -n 1) ||
+    fail "no game window"
+sleep 0.5
+
+about_shown() { xdotool search --onlyvisible --name '^Welcome to Pugnaro 2$' 2>/dev/null | head -n 1; }
+for wait_first in 0 0.5; do
+    for round in $(seq 20); do
+        xdotool mousemove --window "$window" 20 10 click 1 # About, first in the menu bar
+        about=
+        for _ in $(seq 100); do
+            about=$(about_shown) && [[ -n $about ]] && break
+            sleep 0.02
+        done
+        [[ -n $about ]] || fail "About did not show (round $round, closed after ${wait_first} s)"
+        sleep "$wait_first"
+        "$wm_delete" "$about"
+        for _ in $(seq 100); do
+            [[ -z $(about_shown) ]] && break
+            sleep 0.02
+        done
+        [[ -z $(about_shown) ]] ||
+            fail "About stayed after the window manager's close (round $round, sent after ${wait_first} s)"
+    done
+    echo "closed 20 times, ${wait_first} s after About showed"
+done
+kill -0 "$game" 2>/dev/null || fail "the game ended"
+echo "every close counted; the game went on"
