@@ -85,9 +85,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 # scaled screen and named by its app id; without it the game still runs, through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 if(TARGET pugnaro-target)
-    # pugnaro-target loads its face detectors from opencv-data's files, and reads WebP, TIFF and
+    # pugnaro-target loads its face landmark model from libdlib-data, and reads WebP, TIFF and
     # more through Qt's extra image plugins.
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", opencv-data")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libdlib-data")
     string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", qt6-image-formats-plugins")
 endif()
 set(CPACK_STRIP_FILES ON)

@@ -21,10 +21,10 @@ game_packages=(
     # Qt's Wayland plugin: on a Wayland desktop the game is a native window there.
     qt6-wayland
 )
-# What pugnaro-target takes on top: OpenCV's face detector and its Haar cascades, and Qt's
+# What pugnaro-target takes on top: dlib's face detector and its landmark model, and Qt's
 # WebP/TIFF readers.
 tool_packages=(
-    libopencv-objdetect-dev libopencv-imgproc-dev opencv-data qt6-image-formats-plugins
+    libdlib-dev libdlib-data qt6-image-formats-plugins
 )
 # What packing the game as a Debian package takes on top: dpkg-shlibdeps for its dependencies.
 package_packages=(

@@ -42,9 +42,9 @@ echo "$(basename "$deb"): Depends: $depends"
 for library in libqt6widgets6 libpulse0 libc6; do
     grep -q "\b$library\b" <<<"$depends" || fail "$library missing from Depends"
 done
-# pugnaro-target, where built, needs OpenCV's libraries and the cascades of opencv-data.
+# pugnaro-target, where built, needs dlib and the landmark model of libdlib-data.
 if [[ -x $build/bin/pugnaro-target ]]; then
-    for needed in libopencv-objdetect opencv-data; do
+    for needed in libdlib19.1 libdlib-data; do
         grep -q "\b$needed" <<<"$depends" || fail "$needed missing from Depends"
     done
 fi

@@ -468,6 +468,53 @@ void TestTarget::initTestCase()
             p.drawImage(QRect(x, y, width, width * 240 / 200), head);
     }
     QVERIFY(group.save(path(QStringLiteral("group.png"))));
+    // Harder ones, where a detector that goes by size or by eyes alone takes the wrong face or
+    // none: a head tilted 25 degrees, her face 200 pixels wide in a 4000 x 3000 scene, dim, in
+    // black and white, and two people, the one in front in dark glasses.
+    QVERIFY(astronaut.transformed(QTransform().rotate(25), Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32)
+                .save(path(QStringLiteral("tilted.png"))));
+    {
+        QImage scene = facelessPhoto({4000, 3000});
+        QPainter p(&scene);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(2600, 1500, 1100, 1100), astronaut); // her face about 190 wide
+        p.end();
+        QVERIFY(scene.save(path(QStringLiteral("wide-scene.jpg")), "JPEG", 90));
+    }
+    {
+        QImage dim = astronaut.convertToFormat(QImage::Format_RGB32);
+        QImage grey = dim.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < dim.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(dim.scanLine(y));
+            for (int x = 0; x < dim.width(); ++x)
+                line[x] =
+                    qRgb(qRed(line[x]) * 3 / 10, qGreen(line[x]) * 3 / 10, qBlue(line[x]) * 3 / 10);
+        }
+        QVERIFY(dim.save(path(QStringLiteral("dim.png"))));
+        QVERIFY(grey.save(path(QStringLiteral("black-and-white.png"))));
+    }
+    {
+        QImage two(800, 600, QImage::Format_RGB32);
+        two.fill(QColor(0x70, 0x80, 0x60));
+        QPainter p(&two);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(540, 20, 240, 240), astronaut); // behind: her face about 45 wide
+        p.drawImage(QRect(20, 60, 520, 520), astronaut);  // in front: about 90 wide
+        // Tinted lenses in a thin frame, through which her eyes barely show.
+        const qreal s = 520.0 / 512;
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2 * s));
+        p.setBrush(QColor(0x10, 0x10, 0x14, 200));
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const QPointF eye : {QPointF(197, 103), QPointF(252, 105)})
+            p.drawRoundedRect(
+                QRectF(QPointF(20, 60) + (eye - QPointF(15, 9)) * s, QSizeF(30, 18) * s), 6 * s,
+                6 * s);
+        p.drawLine(QPointF(20, 60) + QPointF(212, 103) * s,
+                   QPointF(20, 60) + QPointF(237, 104) * s);
+        p.end();
+        QVERIFY(two.save(path(QStringLiteral("dark-glasses.png"))));
+    }
     QVERIFY(facelessPhoto({60, 80}).save(path(QStringLiteral("small.png"))));
     QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.png"))));
     QVERIFY(facelessPhoto({512, 512}).save(path(QStringLiteral("square.png"))));
@@ -530,14 +577,14 @@ void TestTarget::photos_data()
     QTest::newRow("a cat: no human face, the upper middle is used")
         << real.filePath(QStringLiteral("chelsea.png")) << QStringList() << 0 << none << QRectF()
         << false;
-    // The detector also fires on his shoulder, a larger box in which no eyes are found.
-    QTest::newRow("a footballer: a face with eyes beats a larger detection without")
-        << real.filePath(QStringLiteral("messi5.jpg")) << QStringList() << 2
-        << "found 2 faces, used the clearest (1); --face 2 picks another" << QRectF(200, 60, 65, 80)
-        << true;
-    QTest::newRow("a group: the largest face is used, and the others offered")
+    // A detector that ranks by size alone also takes his shoulder for a face.
+    QTest::newRow("a footballer before a crowd: his face alone is taken for one")
+        << real.filePath(QStringLiteral("messi5.jpg")) << QStringList() << 1 << one
+        << QRectF(200, 60, 65, 80) << true;
+    QTest::newRow("a group: the likeliest face is used, and the others offered")
         << made("group.png") << QStringList() << 3
-        << "found 3 faces, used the largest (1); --face 2 or 3 picks another"
+        << "found 3 faces, used the likeliest (1): sure to be a face, and near the camera; "
+           "--face 2 or 3 picks another"
         << QRectF(300, 60, 250, 300) << false;
     QTest::newRow("a group: --face 3 picks the third face listed")
         << made("group.png") << QStringList{"--face", "3"} << 3 << "used face 3 of 3, at {3}"
@@ -546,6 +593,20 @@ void TestTarget::photos_data()
         << made("close-up.png") << QStringList() << 1 << one << QRectF(45, 40, 60, 60) << false;
     QTest::newRow("a wide strip: the photo is extended above and below")
         << made("face-strip.png") << QStringList() << 1 << one << QRectF(190, 40, 70, 70) << false;
+    QTest::newRow("a head tilted 25 degrees is found, and its face used")
+        << made("tilted.png") << QStringList() << 1 << one << QRectF(320, 160, 90, 90) << false;
+    QTest::newRow("a face 190 pixels wide in a 4000 x 3000 scene is found")
+        << made("wide-scene.jpg") << QStringList() << 1 << one << QRectF(2950, 1650, 250, 250)
+        << false;
+    QTest::newRow("a dim photo: its face is found")
+        << made("dim.png") << QStringList() << 1 << one << astronautFace << false;
+    QTest::newRow("a black-and-white photo: its face is found")
+        << made("black-and-white.png") << QStringList() << 1 << one << astronautFace << false;
+    QTest::newRow("two people: the one in front in dark glasses is used, not the eyes behind")
+        << made("dark-glasses.png") << QStringList() << 2
+        << "found 2 faces, used the likeliest (1): sure to be a face, and near the camera; "
+           "--face 2 picks another"
+        << QRectF(190, 110, 130, 130) << false;
     QTest::newRow("a face under 64 pixels wide is made, and said to look soft")
         << made("small-face.png") << QStringList() << 1 << one << QRectF(58, 24, 24, 24) << true;
     QTest::newRow("EXIF orientation: a sideways JPEG is stood up first")
@@ -648,16 +709,16 @@ void TestTarget::photos()
     const QRectF spot = cartoon::portraitFace().box;
     if (faces > 0) {
         // The unharmed picture still shows a face where the cartoon's face is, as large.
-        const std::vector<QRectF> shown = m_finder->findFaces(pictures[0]);
+        const std::vector<FaceFinder::Face> shown = m_finder->findFaces(pictures[0]);
         QVERIFY2(std::any_of(shown.begin(), shown.end(),
-                             [&](const QRectF &face) {
-                                 return spot.contains(face.center()) &&
-                                        face.width() > spot.width() * 0.7 &&
-                                        face.width() < spot.width() * 1.3;
+                             [&](const FaceFinder::Face &face) {
+                                 return spot.contains(face.box.center()) &&
+                                        face.box.width() > spot.width() * 0.7 &&
+                                        face.box.width() < spot.width() * 1.3;
                              }),
                  qPrintable(QStringLiteral("%1 faces in the picture, the first %2 wide")
                                 .arg(shown.size())
-                                .arg(shown.empty() ? 0 : shown.front().width())));
+                                .arg(shown.empty() ? 0 : shown.front().box.width())));
     } else {
         // A faceless photo of about the frame's shape fills the frame, scaled and unchanged but
         // for its transparent parts, which lie on the light backdrop.
@@ -785,8 +846,8 @@ void TestTarget::badInput_data()
         << false;
     QTest::newRow("a folder") << named("A", m_made.path())
                               << refused(m_made.path(), "it is a folder, not a file") << false;
-    QTest::newRow("an empty file") << named("A", empty) << refused(empty, "the file is empty")
-                                   << false;
+    QTest::newRow("an empty file")
+        << named("A", empty) << refused(empty, "the file is empty") << false;
     QTest::newRow("a file the player may not read")
         << named("A", locked) << refused(locked, "you have no permission to read the file")
         << false;
@@ -861,10 +922,10 @@ void TestTarget::badInput_data()
         << false;
     for (const char *name : {"past-end.heic", "past-end.avif"}) {
         const QString file = path(QString::fromLatin1(name));
-        QTest::newRow(qPrintable(QStringLiteral("a %1 whose picture's data starts past its end")
-                                     .arg(file.endsWith(QLatin1String(".avif"))
-                                              ? QStringLiteral("AVIF")
-                                              : QStringLiteral("HEIC"))))
+        QTest::newRow(
+            qPrintable(QStringLiteral("a %1 whose picture's data starts past its end")
+                           .arg(file.endsWith(QLatin1String(".avif")) ? QStringLiteral("AVIF")
+                                                                      : QStringLiteral("HEIC"))))
             << named("A", file) << refused(file, "the photo is damaged (cut short)") << false;
     }
     // Read as the game reads its pictures, with the same caps and checks.
@@ -1016,7 +1077,8 @@ void TestTarget::replaceListAndRemove()
     QVERIFY(entryFile.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(entryFile.readAll()).split(QLatin1Char('\n'));
     const auto key = [&](const QString &name) {
-        const QStringList found = lines.filter(QRegularExpression(QLatin1Char('^') + name + QLatin1Char('=')));
+        const QStringList found =
+            lines.filter(QRegularExpression(QLatin1Char('^') + name + QLatin1Char('=')));
         return found.size() == 1 ? found.front().section(QLatin1Char('='), 1) : QString();
     };
     QCOMPARE(key(QStringLiteral("TryExec")), key(QStringLiteral("Exec")));
@@ -1443,6 +1505,22 @@ void TestTarget::killedAtAnyStepThenRunAgain()
     if (strace.isEmpty())
         QSKIP("strace, which stops the tool at an exact call, is not installed");
     QTemporaryDir dataHome;
+    // LeakSanitizer cannot look for leaks in a process that is traced, and says so as a failure.
+    QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
+    traced.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    traced.insert(QStringLiteral("ASAN_OPTIONS"),
+                  traced.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    QProcess probe;
+    probe.setProcessEnvironment(traced);
+    probe.start(strace,
+                {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                 QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=none"),
+                 QStringLiteral(PUGNARO_TARGET), QStringLiteral("--help")});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("strace cannot run the tool here (exit %1): %2")
+                             .arg(probe.exitCode())
+                             .arg(QString::fromLocal8Bit(probe.readAllStandardError()))));
     const QString targets = dataHome.filePath(QStringLiteral("pugnaro/targets"));
     const QDir folder(targets + QStringLiteral("/uncle-bob"));
     const QDir applications(dataHome.filePath(QStringLiteral("applications")));
@@ -1466,8 +1544,7 @@ void TestTarget::killedAtAnyStepThenRunAgain()
     }
     const QStringList whole = filesIn();
     if (!replace)
-        QCOMPARE(runTool({QStringLiteral("--remove"), QStringLiteral("Uncle Bob")},
-                         dataHome.path())
+        QCOMPARE(runTool({QStringLiteral("--remove"), QStringLiteral("Uncle Bob")}, dataHome.path())
                      .status,
                  0);
 
@@ -1476,22 +1553,23 @@ void TestTarget::killedAtAnyStepThenRunAgain()
     int step = 1;
     for (;; ++step) {
         QProcess killed;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-        killed.setProcessEnvironment(environment);
-        killed.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"),
-                                         QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                         QStringLiteral("-e"), QStringLiteral("trace=") + calls,
-                                         QStringLiteral("-e"),
-                                         QStringLiteral("inject=%1:signal=KILL:when=%2")
-                                             .arg(calls)
-                                             .arg(step),
-                                         QStringLiteral(PUGNARO_TARGET)} +
-                                 command);
+        killed.setProcessEnvironment(traced);
+        killed.start(
+            strace,
+            QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                        QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                        QStringLiteral("trace=") + calls, QStringLiteral("-e"),
+                        QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(step),
+                        QStringLiteral(PUGNARO_TARGET)} +
+                command);
         QVERIFY(killed.waitForFinished(120000));
         if (killed.exitStatus() == QProcess::NormalExit) {
             // Past the last step: the run went through.
-            QCOMPARE(killed.exitCode(), 0);
+            QVERIFY2(killed.exitCode() == 0,
+                     qPrintable(QStringLiteral("at call %1, exit %2: %3")
+                                    .arg(step)
+                                    .arg(killed.exitCode())
+                                    .arg(QString::fromLocal8Bit(killed.readAllStandardError()))));
             break;
         }
         // What the killed run left, as if it had been left a few minutes ago.
@@ -1505,8 +1583,7 @@ void TestTarget::killedAtAnyStepThenRunAgain()
 
         const Run again = runTool(command, dataHome.path());
         const QString where = QStringLiteral("killed at call %1: ").arg(step);
-        QVERIFY2(again.status == 0,
-                 qPrintable(where + again.errorLines.join(QLatin1Char('\n'))));
+        QVERIFY2(again.status == 0, qPrintable(where + again.errorLines.join(QLatin1Char('\n'))));
         const QStringList held = filesIn();
         QVERIFY2(held == whole, qPrintable(where + held.join(QLatin1Char(' '))));
         QVERIFY2(hiddenEntries(targets).isEmpty(),
@@ -1519,10 +1596,10 @@ void TestTarget::killedAtAnyStepThenRunAgain()
             QCOMPARE(fileBytes(folder.filePath(QStringLiteral("notes.txt"))), QByteArray("mine"));
         } else {
             // Gone again, for the next step's first making.
-            QCOMPARE(runTool({QStringLiteral("--remove"), QStringLiteral("Uncle Bob")},
-                             dataHome.path())
-                         .status,
-                     0);
+            QCOMPARE(
+                runTool({QStringLiteral("--remove"), QStringLiteral("Uncle Bob")}, dataHome.path())
+                    .status,
+                0);
             QVERIFY2(!folder.exists() && !QFileInfo::exists(entry), qPrintable(where));
         }
     }
@@ -1593,8 +1670,8 @@ void TestTarget::menuEntryStartsFromAnyFolder()
     QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString target = odd.filePath(QStringLiteral("target"));
     const QString entry = root.filePath(QStringLiteral("punch.desktop"));
-    GameFolder::writeFile(entry,
-                          maker::desktopEntryText(QStringLiteral("Tom & Jerry"), target, game).toUtf8());
+    GameFolder::writeFile(
+        entry, maker::desktopEntryText(QStringLiteral("Tom & Jerry"), target, game).toUtf8());
 
     QFile written(entry);
     QVERIFY(written.open(QIODevice::ReadOnly));

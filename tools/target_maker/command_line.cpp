@@ -184,7 +184,7 @@ int listFaces(const QString &photoPath)
     const QImage photo = photoAt(photoPath, &error);
     if (photo.isNull())
         return fail(error);
-    const std::optional<FoundFaces> found = findFaces(photo, &error);
+    const std::optional<FoundFaces> found = findFaces(photo, &error, Eyes::Usual);
     if (!found)
         return fail(error);
     QTextStream out(stdout);
@@ -252,8 +252,7 @@ QString folderFor(const Store &store, const Order &order, const QString &firstFo
             *error = QStringLiteral("there is no target named \"%1\" to replace; \"%2\" in %3 "
                                     "is another and stays (without --replace a new target is "
                                     "made)")
-                         .arg(order.name.trimmed(), other->name,
-                              store.folder(other->folderName));
+                         .arg(order.name.trimmed(), other->name, store.folder(other->folderName));
             return {};
         }
     return store.newFolderName(order.name, error);
@@ -264,17 +263,16 @@ int drawTarget(const Store &store, const Order &order, const QImage &photo, cons
                const QString &folderName, bool replace)
 {
     QString error;
-    const std::optional<Made> made = face.found
-                                         ? makePictures(photo, *face.found, face.box, &error)
-                                         : makePictures(photo, face.box, &error);
+    const std::optional<Made> made = face.found ? makePictures(photo, *face.found, face.box, &error)
+                                                : makePictures(photo, face.box, &error);
     if (!made)
         return fail(error);
     QTextStream out(stdout);
     out << made->faceNote << '\n';
     if (!made->softNote.isEmpty())
         out << made->softNote << '\n';
-    if (!store.write(folderName, order.name, made->pictures,
-                     made->sharp ? &*made->sharp : nullptr, replace, &error))
+    if (!store.write(folderName, order.name, made->pictures, made->sharp ? &*made->sharp : nullptr,
+                     replace, &error))
         return fail(error);
     out << "made the target \"" << order.name.trimmed() << "\" in " << store.folder(folderName)
         << "\nmenu entry " << store.desktopEntry(folderName) << '\n';
@@ -296,8 +294,7 @@ int makeTarget(const Store &store, const Order &order)
         if (!store.addEntry(unfinished->folderName, unfinished->name, &error))
             return fail(error);
         QTextStream(stdout) << "the target \"" << unfinished->name << "\" in "
-                            << store.folder(unfinished->folderName)
-                            << " had no menu entry; added "
+                            << store.folder(unfinished->folderName) << " had no menu entry; added "
                             << store.desktopEntry(unfinished->folderName)
                             << "\n--replace makes it again from the photo\n";
         return EXIT_SUCCESS;

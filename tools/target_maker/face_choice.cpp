@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -31,19 +32,30 @@ template <typename Search> bool searched(const Search &search, QString *error)
     }
 }
 
-FoundFace withEyes(const FaceFinder &finder, const QImage &photo, const QRectF &box)
+// Eyes the landmarks put where a face's eyes can be: a box drawn round something else gets
+// points that say nothing, and then the usual eyes.
+bool eyesFit(const QRectF &box, QPointF left, QPointF right)
 {
-    FoundFace found{cartoon::faceWithUsualEyes(box), false};
-    if (const auto eyes = finder.findEyes(photo, box)) {
-        found.face.eyeLeft = eyes->first;
-        found.face.eyeRight = eyes->second;
+    const QPointF apart = right - left;
+    return apart.x() > box.width() * 0.25 && apart.x() < box.width() * 0.7 &&
+           std::abs(apart.y()) < apart.x() && box.contains(left) && box.contains(right);
+}
+
+FoundFace withEyes(const QRectF &box, const FaceFinder::Landmarks &points)
+{
+    FoundFace found{cartoon::faceWithUsualEyes(box), false, 0};
+    const QPointF left = FaceFinder::leftEye(points);
+    const QPointF right = FaceFinder::rightEye(points);
+    if (eyesFit(box, left, right)) {
+        found.face.eyeLeft = left;
+        found.face.eyeRight = right;
         found.eyesFound = true;
     }
     return found;
 }
 
-// The detectors, loaded once: reading them costs more than a search of a face box, which a
-// dialog does each time a box is drawn. One search at a time uses them.
+// The models, loaded once: reading them takes a second or two, far longer than a look into a
+// face box, which a dialog takes each time a box is drawn. One search at a time uses them.
 std::mutex finderInUse;
 
 const FaceFinder *finder(QString *error)
@@ -56,7 +68,7 @@ const FaceFinder *finder(QString *error)
 
 } // namespace
 
-std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
+std::optional<FoundFaces> findFaces(const QImage &photo, QString *error, Eyes eyes)
 {
     const std::lock_guard<std::mutex> inUse(finderInUse);
     const FaceFinder *const finder = maker::finder(error);
@@ -65,18 +77,26 @@ std::optional<FoundFaces> findFaces(const QImage &photo, QString *error)
     FoundFaces faces;
     if (!searched(
             [&] {
-                for (const QRectF &box : finder->findFaces(photo))
-                    faces.push_back(withEyes(*finder, photo, box));
+                const bool withPoints = eyes == Eyes::Found;
+                for (const FaceFinder::Face &found :
+                     finder->findFaces(photo, withPoints ? FaceFinder::Points::Wanted
+                                                         : FaceFinder::Points::NotWanted)) {
+                    faces.push_back(
+                        withPoints ? withEyes(found.box, found.landmarks)
+                                   : FoundFace{cartoon::faceWithUsualEyes(found.box), false, 0});
+                    faces.back().score = found.score;
+                }
             },
             error))
         return std::nullopt;
-    // A detection is doubted, not trusted: the face detector also fires on a shoulder, a knee
-    // or a pattern in a crowd, and the eye detector almost never fires there too. So a face with
-    // two eyes found beats a larger one without; among equals the largest, nearest the camera,
-    // wins. A real face whose eyes hide (dark glasses, a turned head) is still chosen when no
-    // face shows its eyes.
-    std::stable_sort(faces.begin(), faces.end(), [](const FoundFace &a, const FoundFace &b) {
-        return a.eyesFound && !b.eyesFound;
+    // The detector's certainty tells a face from a shoulder or a badge, but a face half hidden
+    // (dark glasses, a hand) scores lower than a clear one far behind it: weighed by its area,
+    // the person nearest the camera, whom the photo is of, comes first.
+    const auto likelihood = [](const FoundFace &f) {
+        return f.score * f.face.box.width() * f.face.box.height();
+    };
+    std::stable_sort(faces.begin(), faces.end(), [&](const FoundFace &a, const FoundFace &b) {
+        return likelihood(a) > likelihood(b);
     });
     return faces;
 }
@@ -88,7 +108,7 @@ std::optional<FoundFace> faceInBox(const QImage &photo, const QRectF &box, QStri
     if (!finder)
         return std::nullopt;
     FoundFace found;
-    if (!searched([&] { found = withEyes(*finder, photo, box); }, error))
+    if (!searched([&] { found = withEyes(box, finder->landmarksIn(photo, box)); }, error))
         return std::nullopt;
     return found;
 }

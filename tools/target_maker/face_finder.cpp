@@ -1,129 +1,209 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "face_finder.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTransform>
 
-#include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
+#include <dlib/image_processing/frontal_face_detector.h>
+#include <dlib/image_processing/shape_predictor.h>
+#include <dlib/serialize.h>
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <mutex>
 
 namespace {
 
-// A face search on a large photo costs seconds and finds nothing more than on a smaller copy.
-constexpr int kSearchSide = 800;
-// Eyes are searched in a copy of the face this wide.
-constexpr int kEyeSearchWidth = 240;
+// The detector finds faces from about 80 pixels wide. A photo is searched at the scale that
+// brings it to about kSearchPixels, at most three times its size: faces from 27 pixels wide on a
+// photo of 0.7 megapixels, from 80 on one of 6, from 230 on one of 48, which then takes no
+// longer to search than a smaller one.
+constexpr qreal kSearchPixels = 6e6;
+constexpr qreal kLargestSearchScale = 3;
+// The detector takes heads tilted up to about 15 degrees. Copies turned this far each way find
+// those tilted up to about 30; smaller copies, as each is one more search.
+constexpr qreal kTurn = 20;
+constexpr qreal kTurnedSearchPixels = 1.5e6;
+// The least certainty taken for a face. Real faces, even small, dim or turned, score from about
+// 0.5 up; below that lie a suit's badge, a shoulder, a pattern in a crowd.
+constexpr double kLeastScore = 0.25;
+// Two detections whose centres lie closer than this part of the larger's width are one face.
+constexpr qreal kSameFace = 0.5;
+// A face box given by hand is looked at this wide, as the model was taught on faces of about
+// this size.
+constexpr qreal kLandmarkFaceWidth = 200;
 
-cv::Mat grey(const QImage &image)
+using GreyImage = dlib::array2d<unsigned char>;
+
+// A copy of the photo to search, and the way from its pixels back to the photo's.
+struct SearchCopy
 {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
-                       static_cast<size_t>(grey.bytesPerLine()));
-    cv::Mat equalised;
-    cv::equalizeHist(view, equalised);
-    return equalised;
+    GreyImage image;
+    QTransform toPhoto;
+    qreal scale = 1; // the copy's pixels to the photo's, along a side
+};
+
+GreyImage toDlib(const QImage &grey)
+{
+    GreyImage image(grey.height(), grey.width());
+    for (int y = 0; y < grey.height(); ++y)
+        std::memcpy(&image[y][0], grey.constScanLine(y), size_t(grey.width()));
+    return image;
 }
 
-QRectF toRect(const cv::Rect &r, qreal scale, QPointF origin = {})
+// The grey photo scaled by scale and turned by turn degrees clockwise round its centre.
+SearchCopy searchCopy(const QImage &grey, qreal scale, qreal turn)
 {
-    return {origin.x() + r.x * scale, origin.y() + r.y * scale, r.width * scale, r.height * scale};
+    const QSize size(std::max(1, qRound(grey.width() * scale)),
+                     std::max(1, qRound(grey.height() * scale)));
+    QImage copy = grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QTransform toPhoto = QTransform::fromScale(qreal(grey.width()) / size.width(),
+                                               qreal(grey.height()) / size.height());
+    if (turn != 0) {
+        const QTransform turning = QTransform().rotate(turn);
+        // Where transformed() puts the turned picture: its corners all on the copy.
+        const QTransform placed = QImage::trueMatrix(turning, copy.width(), copy.height());
+        copy = copy.transformed(turning, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_Grayscale8);
+        toPhoto = placed.inverted() * toPhoto;
+    }
+    if (copy.format() != QImage::Format_Grayscale8)
+        copy = copy.convertToFormat(QImage::Format_Grayscale8);
+    return {toDlib(copy), toPhoto, scale};
+}
+
+QPointF meanOf(const FaceFinder::Landmarks &points, int first, int last)
+{
+    QPointF sum;
+    for (int i = first; i <= last; ++i)
+        sum += points[std::size_t(i)];
+    return sum / (last - first + 1);
 }
 
 } // namespace
 
-struct FaceFinder::Detectors
+// The landmark model takes a second or two to read, and only a photo with a face needs it.
+struct FaceFinder::Models
 {
-    cv::CascadeClassifier face;
-    cv::CascadeClassifier eye;
+    dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    QString landmarkFile;
+    std::once_flag landmarksRead;
+    dlib::shape_predictor landmarks;
+
+    const dlib::shape_predictor &predictor()
+    {
+        std::call_once(landmarksRead, [this] {
+            dlib::deserialize(QFile::encodeName(landmarkFile).toStdString()) >> landmarks;
+        });
+        return landmarks;
+    }
 };
 
-FaceFinder::FaceFinder(std::unique_ptr<Detectors> detectors) : m_detectors(std::move(detectors)) {}
+FaceFinder::FaceFinder(std::unique_ptr<Models> models) : m_models(std::move(models)) {}
 
 FaceFinder::~FaceFinder() = default;
 
 std::unique_ptr<FaceFinder> FaceFinder::load(QString *error)
 {
-    auto detectors = std::make_unique<Detectors>();
-    const QDir folder(QStringLiteral(PUGNARO_CASCADE_DIR));
-    const std::pair<cv::CascadeClassifier *, const char *> cascades[] = {
-        {&detectors->face, "haarcascade_frontalface_default.xml"},
-        {&detectors->eye, "haarcascade_eye.xml"},
+    auto models = std::make_unique<Models>();
+    models->landmarkFile = QStringLiteral(PUGNARO_LANDMARK_MODEL);
+    if (!QFileInfo(models->landmarkFile).isReadable()) {
+        *error = QStringLiteral("cannot read the face landmark model %1 (package libdlib-data)")
+                     .arg(models->landmarkFile);
+        return nullptr;
+    }
+    return std::unique_ptr<FaceFinder>(new FaceFinder(std::move(models)));
+}
+
+std::vector<FaceFinder::Face> FaceFinder::findFaces(const QImage &photo, Points points) const
+{
+    const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        throw std::bad_alloc();
+    const qreal area = qreal(grey.width()) * grey.height();
+    const auto scaleFor = [area](qreal pixels) {
+        return std::min(kLargestSearchScale, std::sqrt(pixels / area));
     };
-    for (const auto &[classifier, name] : cascades) {
-        const QString path = folder.filePath(QString::fromLatin1(name));
-        if (!QFile::exists(path) || !classifier->load(QFile::encodeName(path).toStdString())) {
-            *error =
-                QStringLiteral("cannot load the face detector %1 (package opencv-data)").arg(path);
-            return nullptr;
+    std::vector<Face> found;
+    for (const qreal turn : {0.0, -kTurn, kTurn}) {
+        const SearchCopy copy =
+            searchCopy(grey, scaleFor(turn == 0 ? kSearchPixels : kTurnedSearchPixels), turn);
+        std::vector<dlib::rect_detection> detections;
+        m_models->detector(copy.image, detections, kLeastScore);
+        for (const dlib::rect_detection &detection : detections) {
+            Face face;
+            face.score = detection.detection_confidence;
+            face.tilt = turn;
+            if (points == Points::Wanted) {
+                const dlib::full_object_detection shape =
+                    m_models->predictor()(copy.image, detection.rect);
+                for (unsigned long i = 0; i < shape.num_parts() && i < face.landmarks.size(); ++i)
+                    face.landmarks[i] =
+                        copy.toPhoto.map(QPointF(shape.part(i).x(), shape.part(i).y()));
+            }
+            const dlib::rectangle &r = detection.rect;
+            const QPointF centre = copy.toPhoto.map(
+                QPointF((r.left() + r.right() + 1) / 2.0, (r.top() + r.bottom() + 1) / 2.0));
+            const qreal side = r.width() / copy.scale;
+            face.box = QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side)
+                           .intersected(QRectF(grey.rect()));
+            found.push_back(face);
         }
     }
-    return std::unique_ptr<FaceFinder>(new FaceFinder(std::move(detectors)));
-}
-
-std::vector<QRectF> FaceFinder::findFaces(const QImage &photo) const
-{
-    const qreal scale =
-        std::max<qreal>(1, qreal(std::max(photo.width(), photo.height())) / kSearchSide);
-    const QImage small = scale > 1 ? photo.scaled(photo.size() / scale, Qt::KeepAspectRatio,
-                                                  Qt::SmoothTransformation)
-                                   : photo;
-    const int minSide = std::max(24, std::min(small.width(), small.height()) / 10);
-    std::vector<cv::Rect> faces;
-    m_detectors->face.detectMultiScale(grey(small), faces, 1.1, 5, 0, cv::Size(minSide, minSide));
-    std::stable_sort(faces.begin(), faces.end(),
-                     [](const cv::Rect &a, const cv::Rect &b) { return a.area() > b.area(); });
-    const qreal back = qreal(photo.width()) / small.width();
-    std::vector<QRectF> found;
-    for (const cv::Rect &face : faces)
-        found.push_back(toRect(face, back));
-    return found;
-}
-
-std::optional<QRectF> FaceFinder::findFace(const QImage &photo) const
-{
-    const std::vector<QRectF> faces = findFaces(photo);
-    if (faces.empty())
-        return std::nullopt;
-    return faces.front();
-}
-
-std::optional<std::pair<QPointF, QPointF>> FaceFinder::findEyes(const QImage &photo,
-                                                                const QRectF &face) const
-{
-    // Eyes lie in the upper 60 % of a face box; the mouth below looks too much like them.
-    const QRect upper = QRectF(face.left(), face.top(), face.width(), face.height() * 0.6)
-                            .toAlignedRect()
-                            .intersected(photo.rect());
-    if (upper.width() < 8 || upper.height() < 8)
-        return std::nullopt;
-    const qreal scale = qreal(upper.width()) / kEyeSearchWidth;
-    const QImage region =
-        photo.copy(upper).scaledToWidth(kEyeSearchWidth, Qt::SmoothTransformation);
-    const int minSide = kEyeSearchWidth / 10;
-    std::vector<cv::Rect> found;
-    m_detectors->eye.detectMultiScale(grey(region), found, 1.1, 4, 0, cv::Size(minSide, minSide));
-
-    // The largest eye on each side of the face's middle.
-    std::optional<QRectF> left;
-    std::optional<QRectF> right;
-    const qreal middle = face.center().x();
-    for (const cv::Rect &r : found) {
-        const QRectF eye = toRect(r, scale, upper.topLeft());
-        std::optional<QRectF> &side = eye.center().x() < middle ? left : right;
-        if (!side || eye.width() > side->width())
-            side = eye;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Face &a, const Face &b) { return a.score > b.score; });
+    // One face found in more than one copy is the surest of its detections.
+    std::vector<Face> faces;
+    for (const Face &face : found) {
+        const bool seen = std::any_of(faces.begin(), faces.end(), [&](const Face &kept) {
+            const QPointF apart = kept.box.center() - face.box.center();
+            return std::hypot(apart.x(), apart.y()) <
+                   kSameFace * std::max(kept.box.width(), face.box.width());
+        });
+        if (!seen)
+            faces.push_back(face);
     }
-    if (!left || !right)
-        return std::nullopt;
-    // Two eyes of one face: near one height, a plausible distance apart.
-    const QPointF a = left->center();
-    const QPointF b = right->center();
-    const qreal apart = b.x() - a.x();
-    if (std::abs(b.y() - a.y()) > face.width() * 0.15 || apart < face.width() * 0.25 ||
-        apart > face.width() * 0.7)
-        return std::nullopt;
-    return std::make_pair(a, b);
+    return faces;
+}
+
+FaceFinder::Landmarks FaceFinder::landmarksIn(const QImage &photo, const QRectF &box) const
+{
+    // The box and a margin round it, at the size the model knows best.
+    const QRect around =
+        box.adjusted(-box.width() / 4, -box.height() / 4, box.width() / 4, box.height() / 4)
+            .toAlignedRect()
+            .intersected(photo.rect());
+    const qreal scale = kLandmarkFaceWidth / box.width();
+    const QImage region = photo.copy(around)
+                              .scaled(std::max(1, qRound(around.width() * scale)),
+                                      std::max(1, qRound(around.height() * scale)),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_Grayscale8);
+    if (region.isNull())
+        throw std::bad_alloc();
+    const GreyImage image = toDlib(region);
+    const QRectF inRegion((box.topLeft() - around.topLeft()) * scale, box.size() * scale);
+    const dlib::full_object_detection shape = m_models->predictor()(
+        image, dlib::rectangle(qRound(inRegion.left()), qRound(inRegion.top()),
+                               qRound(inRegion.right()) - 1, qRound(inRegion.bottom()) - 1));
+    Landmarks points;
+    const qreal backX = qreal(around.width()) / region.width();
+    const qreal backY = qreal(around.height()) / region.height();
+    for (unsigned long i = 0; i < shape.num_parts() && i < points.size(); ++i)
+        points[i] = QPointF(around.left() + shape.part(i).x() * backX,
+                            around.top() + shape.part(i).y() * backY);
+    return points;
+}
+
+QPointF FaceFinder::leftEye(const Landmarks &points)
+{
+    return meanOf(points, 36, 41);
+}
+
+QPointF FaceFinder::rightEye(const Landmarks &points)
+{
+    return meanOf(points, 42, 47);
 }

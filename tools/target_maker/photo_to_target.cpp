@@ -49,13 +49,9 @@ QString noteFor(const FoundFaces &faces, int used, const std::optional<QRectF> &
     if (count == 1)
         return QStringLiteral("found 1 face, at %1; --face X,Y,W,H marks another")
             .arg(boxText(faces.front().face.box));
-    const auto area = [](const FoundFace &f) { return f.face.box.width() * f.face.box.height(); };
-    const bool largest = std::none_of(faces.begin(), faces.end(), [&](const FoundFace &f) {
-        return area(f) > area(faces.front());
-    });
-    return QStringLiteral("found %1 faces, used the %2 (1); --face %3 picks another")
+    return QStringLiteral("found %1 faces, used the likeliest (1): sure to be a face, and near "
+                          "the camera; --face %2 picks another")
         .arg(count)
-        .arg(largest ? QStringLiteral("largest") : QStringLiteral("clearest"))
         .arg(others(count));
 }
 
