@@ -19,14 +19,14 @@ namespace {
 
 // The detector finds faces from about 80 pixels wide. A photo is searched at the scale that
 // brings it to about kSearchPixels, at most three times its size: faces from 27 pixels wide on a
-// photo of 0.7 megapixels, from 80 on one of 6, from 230 on one of 48, which then takes no
-// longer to search than a smaller one.
-constexpr qreal kSearchPixels = 6e6;
+// photo of 0.4 megapixels, from 80 on one of 4, from 140 on one of 12 and from 280 on one of 48,
+// which then takes no longer to search than a smaller one.
+constexpr qreal kSearchPixels = 4e6;
 constexpr qreal kLargestSearchScale = 3;
 // The detector takes heads tilted up to about 15 degrees. Copies turned this far each way find
 // those tilted up to about 30; smaller copies, as each is one more search.
 constexpr qreal kTurn = 20;
-constexpr qreal kTurnedSearchPixels = 1.5e6;
+constexpr qreal kTurnedSearchPixels = 1e6;
 // The least certainty taken for a face. Real faces, even small, dim or turned, score from about
 // 0.5 up; below that lie a suit's badge, a shoulder, a pattern in a crowd.
 constexpr double kLeastScore = 0.25;
@@ -54,14 +54,18 @@ GreyImage toDlib(const QImage &grey)
     return image;
 }
 
-// The grey photo scaled by scale and turned by turn degrees clockwise round its centre.
-SearchCopy searchCopy(const QImage &grey, qreal scale, qreal turn)
+// The photo in grey, scaled by scale and turned by turn degrees clockwise round its centre:
+// scaled first, as a grey copy of a whole 48-megapixel photo alone takes 48 MB.
+SearchCopy searchCopy(const QImage &photo, qreal scale, qreal turn)
 {
-    const QSize size(std::max(1, qRound(grey.width() * scale)),
-                     std::max(1, qRound(grey.height() * scale)));
-    QImage copy = grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QTransform toPhoto = QTransform::fromScale(qreal(grey.width()) / size.width(),
-                                               qreal(grey.height()) / size.height());
+    const QSize size(std::max(1, qRound(photo.width() * scale)),
+                     std::max(1, qRound(photo.height() * scale)));
+    QImage copy = photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_Grayscale8);
+    if (copy.isNull())
+        throw std::bad_alloc();
+    QTransform toPhoto = QTransform::fromScale(qreal(photo.width()) / size.width(),
+                                               qreal(photo.height()) / size.height());
     if (turn != 0) {
         const QTransform turning = QTransform().rotate(turn);
         // Where transformed() puts the turned picture: its corners all on the copy.
@@ -120,17 +124,14 @@ std::unique_ptr<FaceFinder> FaceFinder::load(QString *error)
 
 std::vector<FaceFinder::Face> FaceFinder::findFaces(const QImage &photo, Points points) const
 {
-    const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
-    if (grey.isNull())
-        throw std::bad_alloc();
-    const qreal area = qreal(grey.width()) * grey.height();
+    const qreal area = qreal(photo.width()) * photo.height();
     const auto scaleFor = [area](qreal pixels) {
         return std::min(kLargestSearchScale, std::sqrt(pixels / area));
     };
     std::vector<Face> found;
     for (const qreal turn : {0.0, -kTurn, kTurn}) {
         const SearchCopy copy =
-            searchCopy(grey, scaleFor(turn == 0 ? kSearchPixels : kTurnedSearchPixels), turn);
+            searchCopy(photo, scaleFor(turn == 0 ? kSearchPixels : kTurnedSearchPixels), turn);
         std::vector<dlib::rect_detection> detections;
         m_models->detector(copy.image, detections, kLeastScore);
         for (const dlib::rect_detection &detection : detections) {
@@ -149,7 +150,7 @@ std::vector<FaceFinder::Face> FaceFinder::findFaces(const QImage &photo, Points 
                 QPointF((r.left() + r.right() + 1) / 2.0, (r.top() + r.bottom() + 1) / 2.0));
             const qreal side = r.width() / copy.scale;
             face.box = QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side)
-                           .intersected(QRectF(grey.rect()));
+                           .intersected(QRectF(photo.rect()));
             found.push_back(face);
         }
     }
