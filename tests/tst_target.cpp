@@ -461,11 +461,23 @@ void TestTarget::initTestCase()
     QImage group(900, 400, QImage::Format_RGB32);
     group.fill(QColor(0x80, 0x90, 0xa0));
     {
-        const QImage head = astronaut.copy(123, 20, 200, 240);
+        const QImage head = astronaut.copy(123, 20, 200, 240).convertToFormat(QImage::Format_RGB32);
+        // Each in a tint of its own, so that a picture tells which of them it shows.
+        const auto tinted = [&head](int red, int green, int blue) {
+            QImage copy = head;
+            for (int y = 0; y < copy.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(copy.scanLine(y));
+                for (int x = 0; x < copy.width(); ++x)
+                    line[x] = qRgb(qRed(line[x]) * red / 100, qGreen(line[x]) * green / 100,
+                                   qBlue(line[x]) * blue / 100);
+            }
+            return copy;
+        };
         QPainter p(&group);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (const auto &[x, y, width] : {std::tuple{40, 100, 150}, {300, 60, 250}, {650, 90, 180}})
-            p.drawImage(QRect(x, y, width, width * 240 / 200), head);
+        p.drawImage(QRect(40, 100, 150, 180), tinted(100, 75, 75));
+        p.drawImage(QRect(300, 60, 250, 300), tinted(75, 100, 75));
+        p.drawImage(QRect(650, 90, 180, 216), tinted(75, 75, 100));
     }
     QVERIFY(group.save(path(QStringLiteral("group.png"))));
     // Harder ones, where a detector that goes by size or by eyes alone takes the wrong face or
@@ -627,6 +639,10 @@ void TestTarget::photos_data()
         << made("small.png") << QStringList() << 0 << none << QRectF() << false;
     QTest::newRow("a photo of 32 x 43 fills the frame at the largest scale")
         << made("tiny.png") << QStringList() << 0 << none << QRectF() << false;
+    // Its marks would reach past the frame's top and left: they are kept kMarkMargin inside.
+    QTest::newRow("a face box in the photo's corner: the marks pressed to the frame keep off it")
+        << made("plain.png") << QStringList{"--face", "0,0,200,200"} << 0
+        << "used the face given at 0,0,200,200" << QRectF() << false;
     QTest::newRow("PNG without a face")
         << made("plain.png") << QStringList() << 0 << none << QRectF() << false;
     QTest::newRow("WebP, where Qt reads it")
@@ -687,6 +703,31 @@ void TestTarget::photos()
         pictures << QImage(folder.filePath(QLatin1String(band)));
     for (const QImage &picture : pictures)
         QCOMPARE(picture.size(), QSize(250, 341));
+    // Of faces in tints of their own, the picture shows the one the tool says it used: the
+    // colour of its face spot is that face's in the photo more than any other's.
+    if (found.size() > 1 && QFileInfo(photo).fileName() == QLatin1String("group.png")) {
+        const auto meanColour = [](const QImage &image, const QRectF &area) {
+            const QImage part = image.copy(area.toRect())
+                                    .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            return QColor(part.pixel(0, 0));
+        };
+        const QColor shown = meanColour(pictures[0], cartoon::portraitFace().box);
+        const QImage original(photo);
+        const QRegularExpressionMatch number =
+            QRegularExpression(QStringLiteral("face (\\d+) of")).match(said);
+        const qsizetype used = number.hasMatch() ? number.captured(1).toInt() - 1 : 0;
+        const auto distance = [&](qsizetype face) {
+            const QColor there = meanColour(original, found[face]);
+            return std::abs(there.red() - shown.red()) + std::abs(there.green() - shown.green()) +
+                   std::abs(there.blue() - shown.blue());
+        };
+        for (qsizetype face = 0; face < found.size(); ++face)
+            if (face != used)
+                QVERIFY2(distance(used) < distance(face),
+                         qPrintable(QStringLiteral("the picture's face looks like face %1, not %2")
+                                        .arg(face + 1)
+                                        .arg(used + 1)));
+    }
 
     // Each punch leaves more on the face than the one before, and no mark is cut by the frame:
     // the frame's outer pixels are as the unharmed picture has them.
@@ -719,7 +760,7 @@ void TestTarget::photos()
                  qPrintable(QStringLiteral("%1 faces in the picture, the first %2 wide")
                                 .arg(shown.size())
                                 .arg(shown.empty() ? 0 : shown.front().box.width())));
-    } else {
+    } else if (!more.contains(QLatin1String("--face"))) {
         // A faceless photo of about the frame's shape fills the frame, scaled and unchanged but
         // for its transparent parts, which lie on the light backdrop.
         const QImage original = onBackdrop(QImage(photo));
