@@ -421,6 +421,8 @@ private slots:
     void replaceListAndRemove();
     void names_data();
     void names();
+    void mirroredEdgesTold_data();
+    void mirroredEdgesTold();
     void sharpPictures_data();
     void sharpPictures();
     void failedReplace_data();
@@ -1313,6 +1315,36 @@ void TestTarget::names()
     // The last run touched no target of another name.
     for (auto it = others.begin(); it != others.end(); ++it)
         QCOMPARE(contents(folders.value(it.key())), it.value());
+}
+
+void TestTarget::mirroredEdgesTold_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<int>("mostShown"); // the share of the frame the photo may reach, in %; 0: all
+    const QDir real(dataFolder());
+    QTest::newRow("a portrait with room round the face fills the frame, and says nothing")
+        << real.filePath(QStringLiteral("astronaut.png")) << 0;
+    QTest::newRow("a close-up leaves much of the frame to its mirrored edges, and says how much")
+        << path(QStringLiteral("close-up.png")) << 90;
+}
+
+// Where the photo lacks the pixels round the face, the player is told what share of the frame
+// is the photo's own.
+void TestTarget::mirroredEdgesTold()
+{
+    QFETCH(QString, photo);
+    QFETCH(int, mostShown);
+    QTemporaryDir dataHome;
+    const Run run =
+        runTool({photo, QStringLiteral("--name"), QStringLiteral("Edges")}, dataHome.path());
+    QCOMPARE(run.status, 0);
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("the photo reaches only (\\d+) % of the frame round this "
+                                          "face: the rest shows its edges mirrored"))
+            .match(run.out);
+    QCOMPARE(told.hasMatch(), mostShown > 0);
+    if (mostShown > 0)
+        QVERIFY2(told.captured(1).toInt() < mostShown, qPrintable(told.captured(0)));
 }
 
 void TestTarget::sharpPictures_data()

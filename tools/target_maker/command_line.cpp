@@ -269,8 +269,9 @@ int drawTarget(const Store &store, const Order &order, const QImage &photo, cons
         return fail(error);
     QTextStream out(stdout);
     out << made->faceNote << '\n';
-    if (!made->softNote.isEmpty())
-        out << made->softNote << '\n';
+    for (const QString &note : {made->softNote, made->edgeNote})
+        if (!note.isEmpty())
+            out << note << '\n';
     if (!store.write(folderName, order.name, made->pictures, made->sharp ? &*made->sharp : nullptr,
                      replace, &error))
         return fail(error);

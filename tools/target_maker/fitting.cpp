@@ -54,14 +54,17 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
         return std::nullopt;
     }
 
-    // The face as wide as the singer's, unless the marks of the last band would then not fit
-    // the frame (eyes far apart for their box make them larger).
+    // The face at least as wide as the singer's, and larger where that lets the photo cover the
+    // whole frame (a close-up, a selfie): the photo's own pixels rather than its edges mirrored.
+    // Never so large that the marks of the last band would not fit the frame (eyes far apart
+    // for their box make them larger).
     const cartoon::FaceGeometry spot = cartoon::portraitFace();
     const QRectF marks = cartoon::damageBounds(face);
     const qreal room = std::min((kFrame.width() - 2 * kMarkMargin) / marks.width(),
                                 (kFrame.height() - 2 * kMarkMargin) / marks.height());
-    const qreal scale = std::clamp(std::min(spot.box.width() / face.box.width(), room),
-                                   kSmallestScale, kLargestScale);
+    const qreal scale = std::clamp(
+        std::min(std::max(spot.box.width() / face.box.width(), coverScale(source.size())), room),
+        kSmallestScale, kLargestScale);
     // The eyes onto the singer's, where the damage is drawn round them. Where the photo reaches,
     // it is moved to cover the frame, but never so far that a mark leaves the frame; where it
     // does not reach, its edges are extended below.
@@ -113,6 +116,8 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
     p.drawImage(to, scaled);
     p.end();
     const QRect covered = QRect(to, toSize).intersected(fitted.frame.rect());
+    fitted.invented = 1 - qreal(covered.width()) * covered.height() /
+                              (qreal(fitted.frame.width()) * fitted.frame.height());
     if (covered != fitted.frame.rect() && !extendEdges(fitted.frame, covered)) {
         *error = noMemory;
         return std::nullopt;

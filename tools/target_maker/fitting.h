@@ -36,17 +36,18 @@ QString whyTooSmall(QSize photo);
 inline constexpr int kMarkMargin = 3;
 
 // The photo scaled (never stretched) and cropped to the frame so that its face sits where the
-// portrait's does, its eyes on the singer's and its box as wide as his, within the scale's
-// bounds, and shrunk or moved as far as needed for every mark of the damage to lie wholly inside
-// the frame; where the photo does not reach as far as the frame, its edges are mirrored and
-// blurred outwards. And its face in the frame. At a pixel scale above 1 the frame has that many
-// pixels to each of the frame's, and says so as its device pixel ratio, so that a painter draws
-// on it in the frame's own coordinates.
+// portrait's does, its eyes on the singer's and its box as wide as his or wider where the photo
+// then covers the frame, within the scale's bounds, and shrunk or moved as far as needed for every
+// mark of the damage to lie wholly inside the frame; where the photo does not reach as far as the
+// frame, its edges are mirrored and blurred outwards. And its face in the frame. At a pixel scale
+// above 1 the frame has that many pixels to each of the frame's, and says so as its device pixel
+// ratio, so that a painter draws on it in the frame's own coordinates.
 struct Fitted
 {
     QImage frame;
     cartoon::FaceGeometry face; // in the frame's coordinates, whatever the pixel scale
     qreal scale = 1;            // the photo's pixels to the frame's
+    qreal invented = 0;         // the share of the frame the photo does not reach, 0 to 1
 };
 // None with a reason when the photo is too small for the frame or memory runs out.
 std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometry &face,

@@ -11,6 +11,8 @@
 namespace maker {
 namespace {
 
+constexpr qreal kToldInvented = 0.1;
+
 QString boxText(const QRectF &box)
 {
     const QRect shown = box.toRect();
@@ -107,6 +109,12 @@ std::optional<Made> makePictures(const QImage &photo, const FoundFaces &faces,
     const std::optional<Fitted> fitted = fitToFrame(photo, geometry, error);
     if (!fitted)
         return std::nullopt;
+    // A sliver of mirrored edge goes unseen; more is told, as the player may have a photo that
+    // shows more round the face.
+    if (fitted->invented > kToldInvented)
+        made.edgeNote = QStringLiteral("the photo reaches only %1 % of the frame round this face: "
+                                       "the rest shows its edges mirrored")
+                            .arg(qRound(100 * (1 - fitted->invented)));
     std::optional<Pictures> pictures = drawPictures(*fitted, error);
     if (!pictures)
         return std::nullopt;

@@ -214,7 +214,9 @@ private:
             return;
         }
         // The command line's note on the faces speaks of options; the photo shows that here.
-        m_note->setText(m_made->softNote);
+        QStringList notes{m_made->softNote, m_made->edgeNote};
+        notes.removeAll(QString());
+        m_note->setText(notes.join(QLatin1Char('\n')));
         std::array<const QImage *, kShownPictures> pictures{&m_made->pictures.intact};
         for (std::size_t band = 0; band < m_made->pictures.bands.size(); ++band)
             pictures[band + 1] = &m_made->pictures.bands[band];
