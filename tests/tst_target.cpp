@@ -255,7 +255,8 @@ public:
 
     // Where each picture's data is said to start, as (where, how many bytes): its item's base
     // offset where that is given, else each of its extents' offsets. Empty for another layout.
-    QList<std::pair<qsizetype, int>> dataOffsets() const
+    // extentCounts, when given, gets where each item says how many extents it has (2 bytes).
+    QList<std::pair<qsizetype, int>> dataOffsets(QList<qsizetype> *extentCounts = nullptr) const
     {
         const qsizetype iloc = inMeta().value("iloc", -1);
         if (iloc < 0 || read(iloc + 8, 1) != 0)
@@ -271,6 +272,8 @@ public:
             if (fromBase)
                 found.append({base, baseSize});
             const quint64 extents = read(base + baseSize, 2);
+            if (extentCounts)
+                extentCounts->append(base + baseSize);
             at = base + baseSize + 2;
             for (quint64 extent = 0; extent < extents; ++extent, at += offsetSize + lengthSize)
                 if (!fromBase)
@@ -336,6 +339,18 @@ QByteArray withDataPastEnd(QByteArray heif)
     for (const auto &[at, size] : offsets)
         boxes.write(at, size, quint64(heif.size()));
     return offsets.isEmpty() ? QByteArray() : heif;
+}
+
+// The file with no data at all for any picture: each item says it has no extents, and what
+// followed stays in place, as a damaged or hand-made file may have it.
+QByteArray withoutData(QByteArray heif)
+{
+    HeifBoxes boxes(heif);
+    QList<qsizetype> counts;
+    boxes.dataOffsets(&counts);
+    for (const qsizetype at : counts)
+        boxes.write(at, 2, 0);
+    return counts.isEmpty() ? QByteArray() : heif;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -567,6 +582,11 @@ void TestTarget::initTestCase()
         QVERIFY2(!cut.isEmpty(), "heif-enc wrote a HEIF of another layout");
         writeFile(file, cut);
     }
+    QVERIFY2(writeFlatHeif({64, 64}, path(QStringLiteral("no-data.avif")), true),
+             "heif-enc failed");
+    const QByteArray noData = withoutData(fileBytes(path(QStringLiteral("no-data.avif"))));
+    QVERIFY2(!noData.isEmpty(), "heif-enc wrote a HEIF of another layout");
+    writeFile(path(QStringLiteral("no-data.avif")), noData);
     if (QImageWriter::supportedImageFormats().contains("webp"))
         QVERIFY(facelessPhoto({500, 682}).save(path(QStringLiteral("plain.webp")), "WEBP", 95));
 }
@@ -971,6 +991,11 @@ void TestTarget::badInput_data()
                                                                       : QStringLiteral("HEIC"))))
             << named("A", file) << refused(file, "the photo is damaged (cut short)") << false;
     }
+    // Refused by the decoder too, but only after it leaks what it was handed, which the
+    // sanitizers' run of this row shows.
+    const QString noData = path(QStringLiteral("no-data.avif"));
+    QTest::newRow("an AVIF whose picture has no data at all")
+        << named("A", noData) << refused(noData, "the photo is damaged (corrupt data)") << false;
     // Read as the game reads its pictures, with the same caps and checks.
     QTest::newRow("a photo cut to 5 %")
         << named("A", cut) << refused(cut, "the photo is damaged (cut short)") << false;

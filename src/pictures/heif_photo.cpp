@@ -290,6 +290,7 @@ struct Coded
     QList<QSize> sizes;
     bool overlapping = false; // pictures sharing bytes, which would be read over and over
     bool missing = false;     // a picture whose data starts at or past the end of the file
+    bool empty = false;       // a picture with no data at all
 };
 
 // Every coded picture's size in the file: from the decoder settings stored with the pictures,
@@ -344,8 +345,7 @@ Coded codedSizes(const QByteArray &bytes)
                 }
             } else if (box.type == "iinf") {
                 const int version = int(bigEndian(bytes, box.body, 1));
-                for (const Box &infe :
-                     boxesIn(bytes, box.body + (version == 0 ? 6 : 8), box.end)) {
+                for (const Box &infe : boxesIn(bytes, box.body + (version == 0 ? 6 : 8), box.end)) {
                     const int entryVersion = int(bigEndian(bytes, infe.body, 1));
                     if (infe.type != "infe" || entryVersion < 2)
                         continue;
@@ -404,9 +404,12 @@ Coded codedSizes(const QByteArray &bytes)
                 }
                 if (method > 1)
                     continue;
-                if (types.value(id) == "hvc1")
+                const QByteArray type = types.value(id);
+                if ((type == "hvc1" || type == "av01") && data.isEmpty())
+                    coded.empty = true;
+                if (type == "hvc1")
                     hevcUnits(data, hevc);
-                else if (types.value(id) == "av01")
+                else if (type == "av01")
                     av1Units(data, av1);
             }
         }
@@ -462,10 +465,12 @@ Photo decode(const QByteArray &bytes, qint64 maxPixels)
     const Coded coded = codedSizes(bytes);
     if (coded.overlapping)
         return fail(Failure::Corrupt);
-    // Data that would start past the end reaches the decoder as nothing at all, which the AV1
-    // decoder refuses without freeing what it was handed.
+    // A picture with no data, or whose data would start past the end, reaches the decoder as
+    // nothing at all, which the AV1 decoder refuses without freeing what it was handed.
     if (coded.missing)
         return fail(Failure::CutShort);
+    if (coded.empty)
+        return fail(Failure::Corrupt);
     for (const QSize size : coded.sizes) {
         if (qint64(size.width()) * size.height() > maxPixels + maxPixels / 16) {
             photo.size = size;
@@ -504,8 +509,8 @@ Photo decode(const QByteArray &bytes, qint64 maxPixels)
     for (int row = 0; row < height; ++row) {
         uint8_t *at = pixels + qsizetype(row) * stride;
         for (int column = 0; column < width; ++column, at += 4) {
-            const QRgb pixel = alpha ? onBackdrop(qRgba(at[0], at[1], at[2], at[3]))
-                                     : qRgb(at[0], at[1], at[2]);
+            const QRgb pixel =
+                alpha ? onBackdrop(qRgba(at[0], at[1], at[2], at[3])) : qRgb(at[0], at[1], at[2]);
             std::memcpy(at, &pixel, sizeof pixel);
         }
     }
