@@ -288,6 +288,7 @@ private slots:
     void serverFoundAgain_data();
     void serverFoundAgain();
     void absentServerTriedAtIntervals();
+    void stoppedThreadIsGone();
 };
 
 void TestSoundPlayer::unusableSoundSilencesOnce_data()
@@ -501,6 +502,39 @@ void TestSoundPlayer::absentServerTriedAtIntervals()
     QVERIFY2(socket.connections() >= 2, tries.constData());
     QVERIFY2(socket.connections() <= mostTries, tries.constData());
     QCOMPARE(silenced.size(), 1);
+}
+
+// The game's threads that run now, by the name each was given.
+QStringList runningThreads()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return names;
+}
+
+// The sound thread is gone, not just finishing, once its owner is: EXIT may follow at once, and
+// a thread still ending then leaves its data to the leak check. Many times over, since the end
+// it must not overlap is a moment long.
+void TestSoundPlayer::stoppedThreadIsGone()
+{
+    const SoundFile missing{QByteArray()};
+    for (int i = 0; i < 1000; ++i) {
+        {
+            SoundThread thread;
+            SoundPlayer player(thread, missing.path());
+            QSignalSpy silenced(&player, &SoundPlayer::silenced);
+            expectSilenceReported(missing.path(), QStringLiteral("the file does not exist"));
+            player.open();
+            QVERIFY(silenced.wait(5000));
+        }
+        QVERIFY2(!runningThreads().contains(QStringLiteral("sound")),
+                 qPrintable(QStringLiteral("still running after stop %1").arg(i + 1)));
+    }
 }
 
 QTEST_MAIN(TestSoundPlayer)

@@ -23,8 +23,7 @@ PictureLoader::~PictureLoader()
 {
     // A large picture can take a second to decode; EXIT waits for none of it.
     m_stopping = true;
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 void PictureLoader::load(const QString &path, const QSize &shown, const QString &sharpPath,

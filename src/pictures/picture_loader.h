@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "whole_thread.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -47,7 +48,7 @@ private:
     struct Result;
     void deliver();
 
-    QThread m_thread;
+    WholeThread m_thread;
     QObject m_reader;                 // lives in m_thread, where the reads run
     std::shared_ptr<Result> m_result; // the read under way
     quint64 m_reads = 0;

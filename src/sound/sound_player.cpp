@@ -4,6 +4,7 @@
 #include "data_file.h"
 #include "sound_output.h"
 #include "wav_file.h"
+#include "whole_thread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -170,7 +171,7 @@ void SoundDevice::fail(const QString &reason)
 // The sound thread's event loop. As it ends, it deletes its objects on the thread itself, so
 // that whatever their deletion hands back to the thread for later, such as the parts of a sound
 // effect that was playing, is still deleted as the thread finishes.
-class SoundThread::Loop : public QThread
+class SoundThread::Loop : public WholeThread
 {
 public:
     void adopt(QObject *object) { m_adopted << object; }
@@ -199,8 +200,7 @@ SoundThread::SoundThread(Start start) : m_thread(std::make_unique<Loop>())
 SoundThread::~SoundThread()
 {
     if (m_thread->isRunning()) {
-        m_thread->quit();
-        m_thread->wait();
+        m_thread->stop();
     } else if (!m_thread->isFinished()) {
         m_thread->deleteAdopted();
     }
