@@ -858,7 +858,9 @@ void TestMainWindow::switchedTargetPlaysAWholeBout()
     game.punch(QStringLiteral("Yaah!"), 7, 3);
     QCOMPARE(game.phase(), Phase::Result);
     QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 3);
-    QVERIFY(game.target->accessibleName().startsWith(u"Grace after the punch: pain band 3"));
+    // Yaah! is 4, with 7 and 3.
+    QCOMPARE(game.target->accessibleName(),
+             QStringLiteral("Grace after the punch: pain 14 of 30, band 3 of 5"));
     game.clickOn(game.healing);
     QCOMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0);
@@ -914,7 +916,8 @@ void TestMainWindow::switchKeepsTheTargetItHad()
     if (phase != Phase::Aiming) {
         for (const QAction *entry : entries)
             QVERIFY2(!entry->isEnabled() || entry->isSeparator() ||
-                         entry->text() == u"New target from a photo…",
+                         entry->text() == u"New target from a photo…" ||
+                         entry->text() == u"Save picture…" || entry->text() == u"Copy picture",
                      qPrintable(entry->text()));
     }
 }
@@ -955,15 +958,16 @@ void TestMainWindow::targetMenuListsEveryTarget_data()
 
     QTest::newRow("no targets: the game's own singer and a new one")
         << QStringList() << QStringList() << QString()
-        << QStringList{"[x] The game's own singer", "--", "New target from a photo…"};
+        << QStringList{"[x] The game's own singer", "--", "New target from a photo…", "--",
+                       "Save picture…", "Copy picture"};
     QTest::newRow("two targets by name, the shown one checked")
         << QStringList{"Zoe", "Anna"} << QStringList() << "zoe"
         << QStringList{"[ ] The game's own singer", "[ ] Anna", "[x] Zoe", "--",
-                       "New target from a photo…"};
+                       "New target from a photo…", "--", "Save picture…", "Copy picture"};
     QTest::newRow("a target with a missing folder is listed off, with why")
         << QStringList() << QStringList{"gone"} << QString()
         << QStringList{"[x] The game's own singer", "[ ] Gone (its folder is missing) (off)", "--",
-                       "New target from a photo…"};
+                       "New target from a photo…", "--", "Save picture…", "Copy picture"};
 }
 
 void TestMainWindow::targetMenuListsEveryTarget()
@@ -1045,7 +1049,8 @@ void TestMainWindow::targetMenuStaysUsable()
     QVERIFY2(longEntry->contains(u'…') && longEntry->size() < 100, qPrintable(*longEntry));
     QVERIFY2(menu.size() < 25, qPrintable(QString::number(menu.size())));
     QVERIFY(menu.contains(u"More targets…"));
-    QCOMPARE(menu.last(), QStringLiteral("New target from a photo…"));
+    QCOMPARE(menu.mid(menu.size() - 4),
+             (QStringList{"New target from a photo…", "--", "Save picture…", "Copy picture"}));
 
     QMenu shown;
     game.form.fillTargetMenu(&shown);

@@ -6,6 +6,7 @@
 #include "data_folder.h"
 #include "first_frame.h"
 #include "main_window.h"
+#include "motion_preference.h"
 #include "sound_player.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ int playGame()
     afterFirstFrame(&window, [&soundThread, &window] {
         soundThread.start();
         window.warmUp();
+        askDesktopForLessMotion(
+            &window, [&window](bool lessMotion) { window.setMotionReduced(lessMotion); });
     });
     window.show();
     return QApplication::exec();

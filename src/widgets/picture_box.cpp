@@ -57,10 +57,25 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
     static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(accessible);
+    m_steady.start();
+    m_now = [this] { return m_steady.elapsed(); };
+    // About one frame of a 60 Hz screen.
+    m_frames.setInterval(16);
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, this, [this] {
+        if (!isStriking()) {
+            m_frames.stop();
+            m_strength = 0;
+        }
+        update();
+    });
 }
 
 void PictureBox::setPicture(const QImage &picture)
 {
+    // A new picture is not the one that was hit.
+    m_strength = 0;
+    m_frames.stop();
     m_picture = picture;
     update();
 }
@@ -86,10 +101,35 @@ bool PictureBox::isClickable() const
     return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
 }
 
+void PictureBox::strike(int strength, int strongest)
+{
+    m_strength = strength;
+    m_strongest = strongest;
+    m_struckAt = m_now();
+    if (isStriking())
+        m_frames.start();
+    update();
+}
+
+impact::Frame PictureBox::impactNow() const
+{
+    if (m_strength < 1)
+        return {};
+    return impact::at(m_strength, m_strongest, sinceStrike(), m_motionReduced);
+}
+
+bool PictureBox::isStriking() const
+{
+    return m_strength >= 1 && sinceStrike() < impact::durationMs(m_strength, m_strongest);
+}
+
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_picture);
+    const impact::Frame impact = impactNow();
+    painter.drawImage(impact.offset, m_picture);
+    if (impact.flash > 0)
+        painter.fillRect(rect(), QColor::fromRgbF(1, 1, 1, float(impact.flash)));
     appearance::drawFocusMark(
         painter, *this, rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }

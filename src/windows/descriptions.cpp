@@ -32,12 +32,17 @@ QString ofPhase(Bout::Phase phase)
     return {};
 }
 
-QString ofTarget(const QString &name, int band)
+QString ofTarget(const QString &name, int band, int pain)
 {
     const QString who = name.isEmpty() ? tr("The singer") : name;
     if (band == 0)
         return tr("%1, unharmed").arg(who);
-    return tr("%1 after the punch: pain band %2 of %3").arg(who).arg(band).arg(bout::kPainBands);
+    return tr("%1 after the punch: pain %2 of %3, band %4 of %5")
+        .arg(who)
+        .arg(pain)
+        .arg(bout::kMaxPain)
+        .arg(band)
+        .arg(bout::kPainBands);
 }
 
 QString ofPower(const QString &caption)

@@ -12,8 +12,8 @@ namespace descriptions {
 QString ofPhase(Bout::Phase phase);
 
 // Whom the target picture shows, and which of its pictures: 0 for the intact one, else the pain
-// band. name is empty for the game's own singer.
-QString ofTarget(const QString &name, int band);
+// band, told with the pain that put it there. name is empty for the game's own singer.
+QString ofTarget(const QString &name, int band, int pain);
 
 // The power button's name: its caption, which is only a number, and what the number is.
 QString ofPower(const QString &caption);

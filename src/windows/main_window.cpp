@@ -7,6 +7,7 @@
 #include "focus_marked.h"
 #include "game_files.h"
 #include "game_layout.h"
+#include "kept_picture.h"
 #include "meter.h"
 #include "phase_table.h"
 #include "picture_box.h"
@@ -19,14 +20,19 @@
 #include "target_menu.h"
 #include "wrapping_button.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -47,6 +53,12 @@ GameWindow::GameWindow(const targets::Target &target, const SoundFactory &makeSo
     buildControls();
     describeControls();
     connectHandlers();
+    m_mayReplace = [this](const QString &path) {
+        return QMessageBox::question(
+                   this, tr("Save picture"),
+                   tr("\"%1\" exists already. Replace it?").arg(QFileInfo(path).fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
     // Only a target of the game's own kind offers its singer back by default.
     if (m_target.name.isEmpty())
         m_ownFolder = m_target.folder;
@@ -184,6 +196,12 @@ void GameWindow::connectHandlers()
     addAction(menuKeys);
     connect(menuKeys, &QAction::triggered, this,
             [this] { onTargetMenuRequested(m_targetPicture->rect().center()); });
+    // Ctrl+C copies the picture from anywhere in the window but the war cry's text, which copies
+    // its own.
+    auto *copyKeys = new QAction(this);
+    copyKeys->setShortcuts(QKeySequence::Copy);
+    addAction(copyKeys);
+    connect(copyKeys, &QAction::triggered, this, &GameWindow::copyPicture);
     connect(m_maker, &targets::MakerRun::made, this, &GameWindow::onTargetMade);
     connect(m_maker, &targets::MakerRun::failed, this, [this](const QString &why) { m_warn(why); });
 
@@ -246,6 +264,8 @@ void GameWindow::onPunched(int band)
     m_punchSound->rewind();
     m_punchSound->play();
     showPicture(m_target.painPicture(band), m_target.painPicture(band, true), [this, band] {
+        // The blow is felt on the picture just shown, never before it.
+        m_targetPicture->strike(band, bout::kPainBands);
         describeTarget(band);
         m_bout->punchShown();
     });
@@ -324,6 +344,11 @@ void GameWindow::setPictureWait(std::chrono::milliseconds wait)
     m_pictureLoader->setWait(wait);
 }
 
+void GameWindow::setMotionReduced(bool reduced)
+{
+    m_targetPicture->setMotionReduced(reduced);
+}
+
 void GameWindow::warmUp()
 {
     QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
@@ -352,7 +377,8 @@ void GameWindow::showTargetName()
 
 void GameWindow::describeTarget(int band)
 {
-    const QString shown = descriptions::ofTarget(m_target.name, band);
+    m_shownBand = band;
+    const QString shown = descriptions::ofTarget(m_target.name, band, values().pain);
     m_targetPicture->setAccessibleName(shown);
     m_targetPicture->setAccessibleDescription(
         tr("The target you punch: %1. Its menu, on a right click or the Menu key, switches to "
@@ -365,7 +391,8 @@ void GameWindow::fillTargetMenu(QMenu *menu)
     TargetMenu{targets::choices(m_ownFolder, m_target.folder, QString::fromLatin1(PUGNARO_APP_ID)),
                phase() == Phase::Aiming, !m_maker->isRunning(),
                [this](const QString &folder) { switchTarget(folder); },
-               [this] { onNewTargetChosen(); }}
+               [this] { onNewTargetChosen(); }, [this] { onSavePictureChosen(); },
+               [this] { copyPicture(); }}
         .fill(menu);
 }
 
@@ -395,6 +422,35 @@ bool GameWindow::switchTarget(const QString &folder)
     m_targetPicture->setPicture(opened->portrait);
     showTargetName();
     return true;
+}
+
+void GameWindow::onSavePictureChosen()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    // The game asks before it replaces a file, once, in savePicture.
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save picture"),
+        QDir(folder).filePath(keptPicture::suggestedName(m_target.name, m_shownBand)),
+        keptPicture::formatFilter(), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty())
+        savePicture(path);
+}
+
+bool GameWindow::savePicture(QString path)
+{
+    QString why;
+    const keptPicture::Saved saved =
+        keptPicture::save(m_targetPicture->picture(), path, m_mayReplace, &why);
+    if (saved == keptPicture::Saved::Failed)
+        m_warn(why);
+    return saved == keptPicture::Saved::Written;
+}
+
+void GameWindow::copyPicture()
+{
+    QGuiApplication::clipboard()->setImage(m_targetPicture->picture());
 }
 
 void GameWindow::onNewTargetChosen()

@@ -74,6 +74,8 @@ public:
     void setFailureHandler(FailureHandler handler) { m_fail = std::move(handler); }
     // Tests that check each click's result at once wait for every picture, however slow.
     void setPictureWait(std::chrono::milliseconds wait);
+    // Where the desktop asks for less motion, a punch flashes the picture without shaking it.
+    void setMotionReduced(bool reduced);
     // What happens when a target cannot be switched to: the game goes on with the one it has.
     // Tests replace the default, a message box.
     void setWarningHandler(FailureHandler handler) { m_warn = std::move(handler); }
@@ -89,6 +91,15 @@ public:
     bool switchTarget(const QString &folder);
     // The caption over the target picture: "PUNCH HIM!" or the target's name.
     QString caption() const;
+    // Saves the picture shown to path, or to the same with ".png" added when it ends in neither
+    // .png nor .jpg; a file there is replaced only when the player says so. False when nothing
+    // was written.
+    bool savePicture(QString path);
+    // Asks whether a file may be replaced; tests replace the default, a question box.
+    void setReplaceQuestion(std::function<bool(const QString &path)> ask)
+    {
+        m_mayReplace = std::move(ask);
+    }
 
 signals:
     void phaseChanged(Bout::Phase phase);
@@ -103,6 +114,9 @@ public slots:
     // Opens the target menu at a point of the target picture.
     void onTargetMenuRequested(const QPoint &onPicture);
     void onNewTargetChosen();
+    // Saves the picture shown where the player says, in the Pictures folder by default.
+    void onSavePictureChosen();
+    void copyPicture();
     void onExitChosen();
 
 protected:
@@ -132,11 +146,13 @@ private:
     Bout *m_bout;
     FailureHandler m_fail = endWithError;
     FailureHandler m_warn = warnOnly;
+    std::function<bool(const QString &path)> m_mayReplace;
     SoundFactory m_makeSound;
     QString m_ownFolder;
     QString m_pendingFolder; // a new target, switched to when the bout is back to aiming
     targets::MakerRun *m_maker = nullptr;
     bool m_soundsOpen = false;
+    int m_shownBand = 0; // of the picture shown, 0 for the unharmed one
     PictureLoader *m_pictureLoader = nullptr;
     // Each control the phase table names, with what it is in each phase.
     std::vector<std::pair<QWidget *, const std::array<unsigned, Bout::kPhaseCount> *>> m_phaseRows;

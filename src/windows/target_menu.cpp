@@ -36,8 +36,8 @@ void chooseAmong(const std::vector<const targets::Choice *> &more, QWidget *pare
             folders.push_back(choice->folder);
         }
     bool chosen = false;
-    const QString name = QInputDialog::getItem(parent, tr("More targets"), tr("Punch:"), names, 0,
-                                               false, &chosen);
+    const QString name =
+        QInputDialog::getItem(parent, tr("More targets"), tr("Punch:"), names, 0, false, &chosen);
     const qsizetype at = names.indexOf(name);
     if (chosen && at >= 0)
         switchTo(folders[std::size_t(at)]);
@@ -89,6 +89,14 @@ void TargetMenu::fill(QMenu *menu) const
     QAction *newTarget = menu->addAction(tr("New target from a photo…"));
     newTarget->setEnabled(canMake);
     QObject::connect(newTarget, &QAction::triggered, menu, [make = make] { make(); });
+    menu->addSeparator();
+    QObject::connect(menu->addAction(tr("Save picture…")), &QAction::triggered, menu,
+                     [save = save] { save(); });
+    QAction *copyEntry = menu->addAction(tr("Copy picture"));
+    // Shown beside the entry; the window's own shortcut is the one that copies.
+    copyEntry->setShortcut(QKeySequence::Copy);
+    copyEntry->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(copyEntry, &QAction::triggered, menu, [copy = copy] { copy(); });
 }
 
 void showTargetCaption(QLabel *caption, const QString &name, const QRect &picture)

@@ -13,14 +13,17 @@ class QMenu;
 class QRect;
 
 // The target picture's menu: a note when targets cannot be switched now, then choices, one
-// checked for the target punched, and the entry that makes a new target.
+// checked for the target punched, the entry that makes a new target, and the picture shown, to
+// save or copy.
 struct TargetMenu
 {
     std::vector<targets::Choice> choices;
-    bool canSwitch;  // only while aiming
-    bool canMake;    // one set of the maker's dialogs at a time
+    bool canSwitch; // only while aiming
+    bool canMake;   // one set of the maker's dialogs at a time
     std::function<void(const QString &folder)> switchTo;
     std::function<void()> make;
+    std::function<void()> save; // in every phase, as copy
+    std::function<void()> copy;
 
     void fill(QMenu *menu) const;
 };
