@@ -16,6 +16,8 @@ private slots:
     void noDisplayEndsWithOnePlainLine();
     void dataFolderIsFound_data();
     void dataFolderIsFound();
+    void newTargetStartsTheMaker();
+    void newTargetWithoutMakerSaysSo();
 };
 
 void TestProgram::noDisplayEndsWithOnePlainLine()
@@ -97,6 +99,57 @@ void TestProgram::dataFolderIsFound()
     // The same words on the terminal, for a player who started it there.
     const QString errors = QString::fromUtf8(game.readAllStandardError());
     QVERIFY2(errors.contains(said.mid(4).trimmed()), qPrintable(errors));
+}
+
+// The menu entry's action "New target from a photo…" runs pugnaro --new-target: the game gives
+// its place to the maker beside it, which gets no arguments and ends the action with its status.
+void TestProgram::newTargetStartsTheMaker()
+{
+    QTemporaryDir scratch;
+    const QDir folder(scratch.path());
+    QVERIFY(QFile::copy(QStringLiteral(PUGNARO), folder.filePath(QStringLiteral("pugnaro"))));
+    QFile maker(folder.filePath(QStringLiteral("pugnaro-target")));
+    QVERIFY(maker.open(QIODevice::WriteOnly));
+    maker.write("#!/bin/sh\necho \"maker given $# arguments\"\nexit 3\n");
+    maker.close();
+    QVERIFY(maker.setPermissions(maker.permissions() | QFileDevice::ExeOwner));
+
+    QProcess game;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(environment);
+    game.start(folder.filePath(QStringLiteral("pugnaro")), {QStringLiteral("--new-target")});
+    QVERIFY(game.waitForFinished(20000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 3);
+    QCOMPARE(QString::fromUtf8(game.readAllStandardOutput()).trimmed(),
+             QStringLiteral("maker given 0 arguments"));
+}
+
+// Where the player left the maker out, a message box says which package brings it, and the
+// terminal gets the same words once the box is up; the box waits for the player.
+void TestProgram::newTargetWithoutMakerSaysSo()
+{
+    QTemporaryDir scratch;
+    const QString program = QDir(scratch.path()).filePath(QStringLiteral("pugnaro"));
+    QVERIFY(QFile::copy(QStringLiteral(PUGNARO), program));
+
+    QProcess game;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(environment);
+    game.setReadChannel(QProcess::StandardError);
+    game.start(program, {QStringLiteral("--new-target")});
+    const QString said = QStringLiteral(
+        "Making a target from a photo needs the package pugnaro-target, which is not installed. "
+        "To install it, run: sudo apt install pugnaro-target");
+    QString errors;
+    while (!errors.contains(said) && game.waitForReadyRead(20000))
+        errors += QString::fromUtf8(game.readAllStandardError());
+    QVERIFY2(errors.contains(said), qPrintable(errors));
+    QVERIFY(!game.waitForFinished(300)); // the box is still up
+    game.kill();
+    QVERIFY(game.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
