@@ -44,10 +44,16 @@ for prefix in /usr /opt/pugnaro; do
         [[ $(identify -format '%wx%h' "$icon") == "$size" ]] || { echo "$icon is not $size"; exit 1; }
     done
     # Each desktop action starts a program of the install, named in full.
-    for program in $(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$entry"); do
+    while read -r program _; do
         [[ $program == "$prefix/games/"* && -x $stage$prefix$program ]] ||
             { echo "an action's Exec=$program is no program in $prefix/games"; exit 1; }
-    done
+    done < <(sed -n '/^\[Desktop Action /,/^\[/s/^Exec=//p' "$entry")
+    # The game starts the target maker for its action, and says so where the maker is left out.
+    if [[ -x $build/bin/pugnaro-target ]]; then
+        action=$(sed -n '/^\[Desktop Action new-target\]/,/^\[/s/^Exec=//p' "$entry")
+        [[ $action == "$prefix/games/pugnaro --new-target" ]] ||
+            { echo "the action new-target runs Exec=$action"; exit 1; }
+    fi
 done
 
 if [[ -x $build/bin/pugnaro-target ]]; then
