@@ -152,42 +152,87 @@ std::optional<QByteArray> readResource(const QString &path, qint64 maxBytes, QSt
 
 } // namespace
 
+namespace {
+
+// Opens a regular file for reading, looked at before and after it is opened; -1 after saying
+// why. status: the open file's.
+int openRegular(const QString &path, struct stat *status, QString *reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty()) {
+        *reason = tr("the file does not exist");
+        return -1;
+    }
+    // Looked at before it is opened: opening a device may do something, such as rewind a tape.
+    if (::stat(name.constData(), status) != 0) {
+        *reason = systemReason(errno);
+        return -1;
+    }
+    if (const QString why = notRegular(status->st_mode); !why.isEmpty()) {
+        *reason = why;
+        return -1;
+    }
+    const int fd = openForReading(name);
+    if (fd < 0) {
+        *reason = systemReason(errno);
+        return -1;
+    }
+    // And again once open, for a file swapped for something else in between.
+    if (::fstat(fd, status) != 0) {
+        *reason = systemReason(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (const QString why = notRegular(status->st_mode); !why.isEmpty()) {
+        *reason = why;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QString *reason)
 {
     if (path.startsWith(u':'))
         return readResource(path, maxBytes, reason);
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty()) {
-        *reason = tr("the file does not exist");
-        return std::nullopt;
-    }
-    // Looked at before it is opened: opening a device may do something, such as rewind a tape.
     struct stat status = {};
-    if (::stat(name.constData(), &status) != 0) {
-        *reason = systemReason(errno);
+    const Descriptor file(openRegular(path, &status, reason));
+    if (file.get() < 0)
         return std::nullopt;
-    }
-    if (const QString why = notRegular(status.st_mode); !why.isEmpty()) {
-        *reason = why;
-        return std::nullopt;
-    }
-    const Descriptor file(openForReading(name));
-    if (file.get() < 0) {
-        *reason = systemReason(errno);
-        return std::nullopt;
-    }
-    // And again once open, for a file swapped for something else in between.
-    if (::fstat(file.get(), &status) != 0) {
-        *reason = systemReason(errno);
-        return std::nullopt;
-    }
-    if (const QString why = notRegular(status.st_mode); !why.isEmpty()) {
-        *reason = why;
-        return std::nullopt;
-    }
     if (status.st_size > maxBytes) {
         *reason = tooLarge(status.st_size, maxBytes);
         return std::nullopt;
     }
     return readCapped(file.get(), status.st_size, maxBytes, reason);
+}
+
+std::optional<QByteArray> readDataFileStart(const QString &path, qint64 bytes, QString *reason)
+{
+    struct stat status = {};
+    const Descriptor file(openRegular(path, &status, reason));
+    if (file.get() < 0)
+        return std::nullopt;
+    QByteArray start(qsizetype(std::min(bytes, std::max<qint64>(status.st_size, 1))), '\0');
+    qsizetype filled = 0;
+    while (filled < start.size()) {
+        const ssize_t got =
+            ::read(file.get(), start.data() + filled, size_t(start.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            *reason = systemReason(errno);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += qsizetype(got);
+    }
+    if (filled == 0) {
+        *reason = tr("the file is empty");
+        return std::nullopt;
+    }
+    start.resize(filled);
+    return start;
 }

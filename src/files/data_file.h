@@ -12,3 +12,7 @@
 // whatever its size says, and then says why in words a player can act on. A path that starts
 // with ':' is one of the program's own resources.
 std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QString *reason);
+
+// The first bytes of such a file, at most `bytes` of them, after the same checks but none on its
+// size: what tells the kind of a file without reading all of a large photo.
+std::optional<QByteArray> readDataFileStart(const QString &path, qint64 bytes, QString *reason);
