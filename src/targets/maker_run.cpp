@@ -3,13 +3,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <utility>
 
 namespace targets {
 
-MakerRun::MakerRun(QObject *parent) : QObject(parent) {}
+namespace {
+
+QString forGame()
+{
+    return QStringLiteral("--for-game");
+}
+
+} // namespace
+
+MakerRun::MakerRun(QObject *parent) : QObject(parent), m_program(program()) {}
+
+// Out of line, where QTemporaryFile is whole.
+MakerRun::~MakerRun() = default;
 
 QString MakerRun::program()
 {
@@ -17,7 +31,32 @@ QString MakerRun::program()
         .filePath(QString::fromLatin1(PUGNARO_TARGET_PROGRAM));
 }
 
+bool MakerRun::isInstalled() const
+{
+    const QFileInfo file(m_program);
+    return file.isFile() && file.isExecutable();
+}
+
 void MakerRun::start()
+{
+    run({forGame()});
+}
+
+void MakerRun::start(const QString &photo)
+{
+    run({forGame(), photo});
+}
+
+void MakerRun::start(std::unique_ptr<QTemporaryFile> photo)
+{
+    if (m_process || !photo)
+        return;
+    const QString path = photo->fileName();
+    m_photo = std::move(photo);
+    run({forGame(), path});
+}
+
+void MakerRun::run(const QStringList &arguments)
 {
     if (m_process)
         return;
@@ -30,16 +69,19 @@ void MakerRun::start()
             return;
         const QString why = m_process->errorString();
         std::exchange(m_process, nullptr)->deleteLater();
-        emit failed(QCoreApplication::translate("targets", "Cannot start \"%1\": %2.")
-                        .arg(program(), why));
+        m_photo.reset();
+        emit failed(
+            QCoreApplication::translate("targets", "Cannot start \"%1\": %2.").arg(m_program, why));
     });
-    m_process->start(program(), {QStringLiteral("--for-game")});
+    m_process->start(m_program, arguments);
 }
 
 void MakerRun::onFinished()
 {
     QProcess *process = std::exchange(m_process, nullptr);
     process->deleteLater();
+    // A crashed maker ends here too: the photo written for it goes either way.
+    m_photo.reset();
     const QString folder =
         QString::fromLocal8Bit(process->readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
     if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
