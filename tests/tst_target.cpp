@@ -1027,8 +1027,8 @@ void TestTarget::badInput_data()
         << QStringList{remove, QStringLiteral("Taken"), QStringLiteral("--replace")}
         << "--remove cannot go with --replace" << false;
     const QString forGame = QStringLiteral("--for-game");
-    QTest::newRow("--for-game with a photo")
-        << QStringList{forGame, photo} << "--for-game cannot go with a photo" << false;
+    QTest::newRow("--for-game with two photos")
+        << QStringList{forGame, photo, photo} << "--for-game takes one photo at most" << false;
     QTest::newRow("--for-game with --name")
         << QStringList{forGame, QStringLiteral("--name"), QStringLiteral("A")}
         << "--for-game cannot go with --name" << false;

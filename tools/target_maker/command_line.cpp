@@ -26,7 +26,8 @@ const char kDescription[] =
     "$XDG_DATA_HOME/pugnaro/targets/NAME (~/.local/share/... by default), with a menu entry\n"
     "\"Punch NAME\" that starts the game there. Nothing is ever overwritten unless --replace\n"
     "is given. With no arguments it asks for the photo and the name in dialogs.\n"
-    "The game starts it with --for-game, alone, to switch to the target made.\n"
+    "The game starts it with --for-game, alone or with one photo, to switch to the target\n"
+    "made; given one, the dialogs ask for no photo.\n"
     "\n"
     "Examples:\n"
     "  pugnaro-target boss.jpg --name \"The Boss\"\n"
@@ -74,8 +75,9 @@ struct Options
                                     QStringLiteral("NAME")};
     const QCommandLineOption forGame{
         QString::fromLatin1(kForGame),
-        QStringLiteral("For the game's use: asks in dialogs as with no arguments, then prints "
-                       "the new target's folder, and starts no game. Alone.")};
+        QStringLiteral("For the game's use: asks in dialogs as with no arguments, or with the "
+                       "one photo given already, then prints the new target's folder, and starts "
+                       "no game. With no other option.")};
 };
 
 // A new target, or one replaced, as the command line asks for it.
@@ -96,7 +98,8 @@ struct Face
 };
 
 // --list, --remove and --for-game each do one thing alone: what else is given would be left
-// undone. The reason when one of them has company; empty otherwise.
+// undone. --for-game takes one photo, the one the player gave the game. The reason when one of
+// them has company; empty otherwise.
 QString loneOptionMistake(const QCommandLineParser &parser, const Options &options)
 {
     const QStringList photos = parser.positionalArguments();
@@ -113,24 +116,33 @@ QString loneOptionMistake(const QCommandLineParser &parser, const Options &optio
             if (other != &lone && parser.isSet(*other))
                 return QStringLiteral("--%1 cannot go with --%2: it only %3")
                     .arg(lone.names().front(), other->names().front(), QLatin1String(does));
-        if (!photos.isEmpty())
+        if (&lone == &options.forGame && photos.size() > 1)
+            return QStringLiteral("--%1 takes one photo at most: it only %2")
+                .arg(lone.names().front(), QLatin1String(does));
+        if (&lone != &options.forGame && !photos.isEmpty())
             return QStringLiteral("--%1 cannot go with a photo: it only %2")
                 .arg(lone.names().front(), QLatin1String(does));
     }
     return {};
 }
 
-// Parses the arguments into parser and checks the options that go alone. The exit status when
-// the run ends here, with the help shown or a mistake told; none when a job is to be done.
-// --for-game alone never comes here: main() opens the dialogs.
-std::optional<int> parseArguments(QCommandLineParser &parser, const Options &options,
-                                  const QStringList &arguments)
+// Every option and the photo, in parser.
+void describeArguments(QCommandLineParser &parser, const Options &options)
 {
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addOptions({options.help, options.name, options.face, options.faces, options.replace,
                        options.list, options.remove, options.forGame});
     parser.addPositionalArgument(QStringLiteral("PHOTO"),
                                  QStringLiteral("A photo: JPEG, PNG, HEIC, AVIF, WebP and more."));
+}
+
+// Parses the arguments into parser and checks the options that go alone. The exit status when
+// the run ends here, with the help shown or a mistake told; none when a job is to be done.
+// --for-game with at most one photo never comes here: main() opens the dialogs.
+std::optional<int> parseArguments(QCommandLineParser &parser, const Options &options,
+                                  const QStringList &arguments)
+{
+    describeArguments(parser, options);
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (parser.isSet(options.help)) {
@@ -314,6 +326,20 @@ int makeTarget(const Store &store, const Order &order)
 }
 
 } // namespace
+
+std::optional<Dialogs> dialogsFor(const QStringList &arguments)
+{
+    if (arguments.size() <= 1)
+        return Dialogs{};
+    const Options options;
+    QCommandLineParser parser;
+    describeArguments(parser, options);
+    if (!parser.parse(arguments) || !parser.isSet(options.forGame) || parser.isSet(options.help) ||
+        !loneOptionMistake(parser, options).isEmpty())
+        return std::nullopt;
+    const QStringList photos = parser.positionalArguments();
+    return Dialogs{true, photos.isEmpty() ? QString() : photos.front()};
+}
 
 int fail(const QString &message)
 {

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pugnaro-target: makes a target for the game from any photo. With no arguments, as started
-// from a desktop, it asks for the photo and the name in dialogs.
+// from a desktop, it asks for the photo and the name in dialogs; the game starts it so too, or
+// with the photo dropped on it.
 #include "command_line.h"
 #include "target_dialog.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QStringList>
 
 #include <exception>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -20,11 +23,12 @@ int main(int argc, char *argv[])
     // Memory that runs out where no null picture shows it ends the run with its reason; a
     // target half made is cleared as the stack unwinds.
     try {
-        const bool forGame =
-            argc == 2 && QByteArray(argv[1]) == QByteArray("--") + maker::kForGame;
-        if (argc == 1 || forGame) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QFile::decodeName(argv[i]);
+        if (const std::optional<maker::Dialogs> dialogs = maker::dialogsFor(arguments)) {
             QApplication app(argc, argv);
-            return runDialogs(forGame);
+            return runDialogs(dialogs->forGame, dialogs->photo);
         }
         // The command line draws and writes without a display.
         QCoreApplication app(argc, argv);

@@ -83,26 +83,47 @@ void say(QWidget *parent, QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
-// Asks for a photo until one can be read; none when the player cancels.
-std::optional<QImage> askPhoto(QString *path)
+// The photo at path, when it can be read and fills the frame; a null picture once the player
+// has been told why not.
+QImage photoAt(const QString &path)
 {
-    QString folder = QDir::homePath();
+    QString error;
+    const QImage photo = maker::readPhoto(path, &error);
+    // One too small for the frame is refused here too, while another can still be picked.
+    if (!photo.isNull() && (error = maker::whyTooSmall(photo.size())).isEmpty())
+        return photo;
+    // Without a reason when memory ran out after reading.
+    say(nullptr, QMessageBox::Warning,
+        error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.") : sentence(error));
+    return {};
+}
+
+// Asks for a photo until one can be read, starting in folder; none when the player cancels.
+std::optional<QImage> askPhoto(QString *path, QString folder)
+{
     for (;;) {
         *path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Photo of the target"),
                                              folder, photoFilter());
         if (path->isEmpty())
             return std::nullopt;
-        QString error;
-        const QImage photo = maker::readPhoto(*path, &error);
-        // One too small for the frame is refused here too, while another can still be picked.
-        if (!photo.isNull() && (error = maker::whyTooSmall(photo.size())).isEmpty())
+        const QImage photo = photoAt(*path);
+        if (!photo.isNull())
             return photo;
-        // Without a reason when memory ran out after reading.
-        say(nullptr, QMessageBox::Warning,
-            error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.")
-                            : sentence(error));
         folder = QFileInfo(*path).absolutePath();
     }
+}
+
+// The photo given, or, when it cannot be read, one asked for; none when the player cancels.
+// path: the photo's, given and then the one chosen.
+std::optional<QImage> givenPhoto(QString *path)
+{
+    if (const QImage photo = photoAt(*path); !photo.isNull())
+        return photo;
+    // The game's own copy of a picture lies in the temporary folder, which is no place to look
+    // for another photo.
+    const QString folder = QFileInfo(*path).absolutePath();
+    const bool temporary = folder == QFileInfo(QDir::tempPath()).absoluteFilePath();
+    return askPhoto(path, temporary ? QDir::homePath() : folder);
 }
 
 // Asks for the target's name until it makes a folder name; none when the player cancels.
@@ -266,7 +287,7 @@ int failed(const QString &message)
 
 } // namespace
 
-int runDialogs(bool forGame)
+int runDialogs(bool forGame, const QString &givenPath)
 {
     QApplication::setWindowIcon(gameWindowIcon());
     QString error;
@@ -274,8 +295,9 @@ int runDialogs(bool forGame)
     // Told before the player picks a photo and a face, not after.
     if (!store || !store->canWrite(&error))
         return failed(error);
-    QString path;
-    const std::optional<QImage> photo = askPhoto(&path);
+    QString path = givenPath;
+    const std::optional<QImage> photo =
+        path.isEmpty() ? askPhoto(&path, QDir::homePath()) : givenPhoto(&path);
     if (!photo)
         return EXIT_SUCCESS;
     const std::optional<QString> name = askName(nameFromFile(path));
