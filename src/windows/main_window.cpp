@@ -10,6 +10,7 @@
 #include "kept_picture.h"
 #include "meter.h"
 #include "phase_table.h"
+#include "photo_drop.h"
 #include "picture_box.h"
 #include "picture_file.h"
 #include "picture_loader.h"
@@ -204,6 +205,8 @@ void GameWindow::connectHandlers()
     connect(copyKeys, &QAction::triggered, this, &GameWindow::copyPicture);
     connect(m_maker, &targets::MakerRun::made, this, &GameWindow::onTargetMade);
     connect(m_maker, &targets::MakerRun::failed, this, [this](const QString &why) { m_warn(why); });
+    // A photo dropped or pasted on the window opens the maker on it.
+    new PhotoDrop(this, m_maker);
 
     connect(m_bout, &Bout::phaseChanged, this, &GameWindow::showPhase);
     connect(m_bout, &Bout::phaseChanged, this, &GameWindow::phaseChanged);
