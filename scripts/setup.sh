@@ -6,7 +6,8 @@
 #   setup.sh              everything: the game, the target maker, the tests, the benchmarks
 #   setup.sh --game-only  just what playing needs: the game, its pictures, sounds and sound module
 #   setup.sh --tool       the game and the target maker pugnaro-target
-#   setup.sh --package    the game and the target maker, and what packing them as a .deb takes
+#   setup.sh --package    the game and the target maker, and what packing them as .debs takes
+#   setup.sh --game-package  the game alone, and what packing it as a .deb takes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,8 @@ game_packages=(
 tool_packages=(
     libdlib-dev libdlib-data qt6-image-formats-plugins
 )
-# What packing the game as a Debian package takes on top: dpkg-shlibdeps for its dependencies.
+# What packing the game and the maker as Debian packages takes on top: dpkg-shlibdeps for
+# their dependencies.
 package_packages=(
     dpkg-dev
 )
@@ -61,8 +63,13 @@ case ${1:-} in
     ;;
 --package)
     packages=("${game_packages[@]}" "${tool_packages[@]}" "${package_packages[@]}")
-    # Exactly what the package holds; the install step builds nothing more.
+    # Exactly what the two packages hold; the install step builds nothing more.
     targets=(--target pugnaro pugnaro-target game_data)
+    ;;
+--game-package)
+    # Without dlib and its model: the game's package needs neither.
+    packages=("${game_packages[@]}" "${package_packages[@]}")
+    targets=(--target pugnaro game_data)
     ;;
 '')
     packages=("${game_packages[@]}" "${tool_packages[@]}" "${package_packages[@]}"
@@ -70,7 +77,7 @@ case ${1:-} in
     targets=()
     ;;
 *)
-    echo "usage: $0 [--game-only | --tool | --package]" >&2
+    echo "usage: $0 [--game-only | --tool | --package | --game-package]" >&2
     exit 2
     ;;
 esac
