@@ -110,7 +110,7 @@ done
 echo "lintian: no errors or warnings"
 
 skip() {
-    echo "SKIPPED the install, play and removal: $*; the package was built and checked"
+    echo "SKIPPED the install, play and removal: $*; the packages were built and checked"
     exit 77
 }
 ((EUID == 0)) || skip "installing a package needs root"
