@@ -473,6 +473,7 @@ void TestTarget::initTestCase()
     // a small photo, and a group of three heads, the largest in the middle.
     QVERIFY(astronaut.copy(148, 40, 150, 180).save(path(QStringLiteral("close-up.png"))));
     QVERIFY(astronaut.copy(0, 40, 512, 150).save(path(QStringLiteral("face-strip.png"))));
+    QVERIFY(astronaut.copy(0, 55, 512, 110).save(path(QStringLiteral("face-band.png"))));
     QVERIFY(astronaut.scaled(160, 160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .save(path(QStringLiteral("small-face.png"))));
     QImage group(900, 400, QImage::Format_RGB32);
@@ -623,9 +624,9 @@ void TestTarget::photos_data()
     QTest::newRow("a group: --face 3 picks the third face listed")
         << made("group.png") << QStringList{"--face", "3"} << 3 << "used face 3 of 3, at {3}"
         << QRectF(40, 100, 150, 180) << false;
-    QTest::newRow("a close-up: the face fills the photo, its edges are extended")
+    QTest::newRow("a close-up: the photo is cropped, its face larger than the singer's")
         << made("close-up.png") << QStringList() << 1 << one << QRectF(45, 40, 60, 60) << false;
-    QTest::newRow("a wide strip: the photo is extended above and below")
+    QTest::newRow("a wide strip: its face is enlarged for the photo to cover the frame")
         << made("face-strip.png") << QStringList() << 1 << one << QRectF(190, 40, 70, 70) << false;
     QTest::newRow("a head tilted 25 degrees is found, and its face used")
         << made("tilted.png") << QStringList() << 1 << one << QRectF(320, 160, 90, 90) << false;
@@ -771,13 +772,13 @@ void TestTarget::photos()
 
     const QRectF spot = cartoon::portraitFace().box;
     if (faces > 0) {
-        // The unharmed picture still shows a face where the cartoon's face is, as large.
+        // The unharmed picture still shows a face where the cartoon's face is, as large or, from
+        // a close-up, larger.
         const std::vector<FaceFinder::Face> shown = m_finder->findFaces(pictures[0]);
         QVERIFY2(std::any_of(shown.begin(), shown.end(),
                              [&](const FaceFinder::Face &face) {
                                  return spot.contains(face.box.center()) &&
-                                        face.box.width() > spot.width() * 0.7 &&
-                                        face.box.width() < spot.width() * 1.3;
+                                        face.box.width() > spot.width() * 0.7;
                              }),
                  qPrintable(QStringLiteral("%1 faces in the picture, the first %2 wide")
                                 .arg(shown.size())
@@ -827,9 +828,9 @@ void TestTarget::skinMarksStayOnTheFace()
     QFETCH(QPointF, eyeRight);
     QFETCH(QRectF, outline);
     QImage plain(300, 320, QImage::Format_RGB32);
-    plain.fill(QColor(128, 128, 128));
+    plain.fill(QColor(200, 160, 130)); // skin, as marks on a grey photo are grey
     // Band 4: both black eyes and every bruise, and nothing else purple.
-    const QImage damaged = cartoon::damaged(plain, {box, eyeLeft, eyeRight}, 4);
+    const QImage damaged = cartoon::damaged(plain, {box, eyeLeft, eyeRight, {}}, 4);
     const auto purple = [](QRgb c) {
         return qBlue(c) - qGreen(c) > 25 && qRed(c) - qGreen(c) > 10;
     };
@@ -1345,31 +1346,37 @@ void TestTarget::names()
 void TestTarget::mirroredEdgesTold_data()
 {
     QTest::addColumn<QString>("photo");
-    QTest::addColumn<int>("mostShown"); // the share of the frame the photo may reach, in %; 0: all
+    QTest::addColumn<int>("leastInvented"); // the least share of the frame told mirrored, in %
     const QDir real(dataFolder());
     QTest::newRow("a portrait with room round the face fills the frame, and says nothing")
         << real.filePath(QStringLiteral("astronaut.png")) << 0;
-    QTest::newRow("a close-up leaves much of the frame to its mirrored edges, and says how much")
-        << path(QStringLiteral("close-up.png")) << 90;
+    QTest::newRow("a close-up is cropped to fill the frame, and says nothing")
+        << path(QStringLiteral("close-up.png")) << 0;
+    QTest::newRow("a face that fills a thin strip leaves part of the frame mirrored, and says so")
+        << path(QStringLiteral("face-band.png")) << 10;
 }
 
-// Where the photo lacks the pixels round the face, the player is told what share of the frame
-// is the photo's own.
+// Where the photo lacks the pixels round the face, the player is told on the line that names
+// the face what share of the frame shows its edges mirrored.
 void TestTarget::mirroredEdgesTold()
 {
     QFETCH(QString, photo);
-    QFETCH(int, mostShown);
+    QFETCH(int, leastInvented);
     QTemporaryDir dataHome;
     const Run run =
         runTool({photo, QStringLiteral("--name"), QStringLiteral("Edges")}, dataHome.path());
     QCOMPARE(run.status, 0);
     const QRegularExpressionMatch told =
-        QRegularExpression(QStringLiteral("the photo reaches only (\\d+) % of the frame round this "
-                                          "face: the rest shows its edges mirrored"))
+        QRegularExpression(QStringLiteral("^found 1 face, at [0-9,]+; --face X,Y,W,H marks another; "
+                                          "the photo lacks the pixels round this face: (\\d+) % "
+                                          "of the frame shows its edges mirrored$"),
+                           QRegularExpression::MultilineOption)
             .match(run.out);
-    QCOMPARE(told.hasMatch(), mostShown > 0);
-    if (mostShown > 0)
-        QVERIFY2(told.captured(1).toInt() < mostShown, qPrintable(told.captured(0)));
+    QCOMPARE(told.hasMatch(), leastInvented > 0);
+    if (leastInvented > 0)
+        QVERIFY2(told.captured(1).toInt() > leastInvented, qPrintable(told.captured(0)));
+    else
+        QVERIFY2(!run.out.contains(QLatin1String("mirrored")), qPrintable(run.out));
 }
 
 void TestTarget::sharpPictures_data()

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <vector>
+
 // Procedurally drawn cartoon art for Pugnaro 2 (QPainter only, no binary assets).
 // All functions need a QGuiApplication (text drawing uses system fonts). A scale above 1 draws
 // the same picture sharper, at that many device pixels to each of its pixels.
@@ -36,13 +38,25 @@ QImage farewell(int scale = 1);
 QImage icon(int size);
 
 // Where a face lies in a picture: the box round it, as a face detector draws one (brows to
-// chin, cheek to cheek), and the centres of its eyes, the viewer's left one first.
+// chin, cheek to cheek), the centres of its eyes, the viewer's left one first, and its 68 points
+// as a landmark model numbers them (the jaw line 0-16, the brows 17-26, the nose 27-35, the eyes
+// 36-47, the lips 48-67), or none where they were not found.
 struct FaceGeometry
 {
     QRectF box;
     QPointF eyeLeft;
     QPointF eyeRight;
+    std::vector<QPointF> points;
 };
+
+inline constexpr int kFacePoints = 68;
+
+// The face's own points, or else a mean face's put on its eyes.
+std::vector<QPointF> facePoints(const FaceGeometry &face);
+
+// The part of the face the damage lies on, in the picture's pixels: its points, with room above
+// the brows for a bandage.
+QRectF damagedPart(const FaceGeometry &face);
 
 // The singer's face in the 250 x 341 portrait, where a photo's face is put.
 FaceGeometry portraitFace();
@@ -51,13 +65,12 @@ FaceGeometry portraitFace();
 FaceGeometry faceWithUsualEyes(const QRectF &box);
 
 // The picture with the damage of a band, 1 to the last (one for each of files::kBandPictures),
-// drawn over the face, placed and sized from its eyes, as on the singer; band 0 leaves it as it
-// is. What lies on the skin (slap, bruises, black eyes) stays inside the face's outline, an
-// ellipse round its box tilted as its eyes are.
-QImage damaged(const QImage &picture, const FaceGeometry &face, int band);
-
-// The box round every mark the damage of every band draws for that face, in the picture's
-// pixels: where the picture must reach for none of them to be cut at its edge.
-QRectF damageBounds(const FaceGeometry &face);
+// drawn over the face: each mark placed by the face's points and turned as its eyes are, the
+// photo's own skin swollen round them, every mark in the picture's light (and grey on a grey
+// picture); band 0 leaves it as it is. What lies on the skin (slap, bruises, black eyes) stays
+// inside the face's outline, from the jaw line up to the brows (within an ellipse round its box
+// where the points were not found); every mark lies at least markMargin pixels inside the
+// picture, the cartoon's extras moved and shrunk as far as needed for it.
+QImage damaged(const QImage &picture, const FaceGeometry &face, int band, int markMargin = 3);
 
 } // namespace cartoon

@@ -121,8 +121,12 @@ void drawBandage(QPainter &p, qreal line)
     p.drawPath(blobPath(QPointF(97, 101), 6, 4));
     p.restore();
     strokePath(p, band, line);
+    drawBandageKnot(p, line);
+}
 
-    // knot and loose ends on the right side
+// The knot and loose ends on the right side, round kBandageKnot.
+void drawBandageKnot(QPainter &p, qreal line)
+{
     QPainterPath tails;
     tails.moveTo(198, 92);
     tails.cubicTo(212, 100, 218, 116, 216, 132);
@@ -135,7 +139,7 @@ void drawBandage(QPainter &p, qreal line)
     tails.cubicTo(220, 110, 212, 102, 200, 100);
     tails.closeSubpath();
     fillOutlined(p, tails, kBandage.darker(106), line * 0.9);
-    fillOutlined(p, ellipse(QPointF(199, 93), 8, 7), kBandage, line * 0.9);
+    fillOutlined(p, ellipse(kBandageKnot, 8, 7), kBandage, line * 0.9);
 }
 
 void drawPlaster(QPainter &p, QPointF centre, qreal angle, qreal line, qreal length)
@@ -247,6 +251,18 @@ void drawSweatDrop(QPainter &p, QPointF tip, qreal line)
     p.drawEllipse(tip + QPointF(-1.5, 11), 1.6, 2.6);
 }
 
+void drawStingMarks(QPainter &p, qreal swell, qreal line)
+{
+    QPainterPath sting;
+    sting.moveTo(196 + swell, 176);
+    sting.lineTo(206 + swell, 170);
+    sting.moveTo(198 + swell, 188);
+    sting.lineTo(210 + swell, 188);
+    sting.moveTo(196 + swell, 200);
+    sting.lineTo(206 + swell, 206);
+    strokePath(p, sting, line, QColor(0xe0, 0x20, 0x30));
+}
+
 void drawSkinDamage(QPainter &p, const Look &look)
 {
     const qreal w = look.line;
@@ -275,16 +291,8 @@ void drawNosebleed(QPainter &p, const Look &look)
 void drawHeadDamage(QPainter &p, const Look &look)
 {
     const qreal w = look.line;
-    if (look.stingMarks) { // comic "sting" marks beside the slapped cheek
-        QPainterPath sting;
-        sting.moveTo(196 + look.swell, 176);
-        sting.lineTo(206 + look.swell, 170);
-        sting.moveTo(198 + look.swell, 188);
-        sting.lineTo(210 + look.swell, 188);
-        sting.moveTo(196 + look.swell, 200);
-        sting.lineTo(206 + look.swell, 206);
-        strokePath(p, sting, w, QColor(0xe0, 0x20, 0x30));
-    }
+    if (look.stingMarks)
+        drawStingMarks(p, look.swell, w);
     if (look.sweat)
         drawSweatDrop(p, QPointF(174, 110), w);
     if (look.bandage)

@@ -15,12 +15,16 @@ void drawBlackEye(QPainter &p, QPointF eye, qreal line);
 // A tapered blood trickle running down from `top`.
 void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift);
 void drawBandage(QPainter &p, qreal line);
+inline constexpr QPointF kBandageKnot(199, 93);
+void drawBandageKnot(QPainter &p, qreal line);
 void drawPlaster(QPainter &p, QPointF centre, qreal angle, qreal line, qreal length = 34);
 void drawCrossedPlasters(QPainter &p, QPointF centre, qreal angle, qreal line);
 void drawBird(QPainter &p, QPointF centre, qreal scale, qreal line);
 // Stars and birds orbiting the head. The orbit is split so its far half can go behind the hair.
 void drawDizzyOrbit(QPainter &p, bool frontHalf, qreal line);
 void drawSweatDrop(QPainter &p, QPointF tip, qreal line);
+// Comic "sting" marks beside the slapped cheek, as far out as the cheek is swollen.
+void drawStingMarks(QPainter &p, qreal swell, qreal line);
 
 // The layers of a look, each drawn where the singer's head draws it: on the skin (to be
 // clipped to the face), over the nose, and over everything of the head.

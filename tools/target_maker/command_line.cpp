@@ -280,8 +280,12 @@ int drawTarget(const Store &store, const Order &order, const QImage &photo, cons
     if (!made)
         return fail(error);
     QTextStream out(stdout);
-    out << made->faceNote << '\n';
-    for (const QString &note : {made->softNote, made->edgeNote})
+    // Which face, and on the same line whether the photo had the pixels round it.
+    out << made->faceNote;
+    if (!made->edgeNote.isEmpty())
+        out << "; " << made->edgeNote;
+    out << '\n';
+    for (const QString &note : {made->softNote})
         if (!note.isEmpty())
             out << note << '\n';
     if (!store.write(folderName, order.name, made->pictures, made->sharp ? &*made->sharp : nullptr,

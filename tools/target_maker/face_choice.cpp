@@ -49,6 +49,7 @@ FoundFace withEyes(const QRectF &box, const FaceFinder::Landmarks &points)
     if (eyesFit(box, left, right)) {
         found.face.eyeLeft = left;
         found.face.eyeRight = right;
+        found.face.points.assign(points.begin(), points.end());
         found.eyesFound = true;
     }
     return found;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fitting.h"
 
+#include <QLineF>
 #include <QPainter>
 
 #include <algorithm>
@@ -54,35 +55,37 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
         return std::nullopt;
     }
 
-    // The face at least as wide as the singer's, and larger where that lets the photo cover the
-    // whole frame (a close-up, a selfie): the photo's own pixels rather than its edges mirrored.
-    // Never so large that the marks of the last band would not fit the frame (eyes far apart
-    // for their box make them larger).
+    // The eyes at least as far apart as the singer's, like a portrait, and the face larger where
+    // that lets the photo cover the whole frame (a close-up, a selfie): the photo cropped rather
+    // than its edges mirrored. Only where covering the frame would cut off the damaged part of the
+    // face (jaw, brows and the forehead over them) is it held to the frame, and the rest invented.
     const cartoon::FaceGeometry spot = cartoon::portraitFace();
-    const QRectF marks = cartoon::damageBounds(face);
-    const qreal room = std::min((kFrame.width() - 2 * kMarkMargin) / marks.width(),
-                                (kFrame.height() - 2 * kMarkMargin) / marks.height());
-    const qreal scale = std::clamp(
-        std::min(std::max(spot.box.width() / face.box.width(), coverScale(source.size())), room),
-        kSmallestScale, kLargestScale);
-    // The eyes onto the singer's, where the damage is drawn round them. Where the photo reaches,
-    // it is moved to cover the frame, but never so far that a mark leaves the frame; where it
-    // does not reach, its edges are extended below.
-    const QPointF eyes = (face.eyeLeft + face.eyeRight) / 2;
-    const QPointF wanted = (spot.eyeLeft + spot.eyeRight) / 2 - eyes * scale;
-    const auto place = [scale](qreal at, int photoSide, int frameSide, qreal marksFrom,
-                               qreal marksTo) {
-        const qreal covering = frameSide - photoSide * scale;
-        if (covering <= 0)
-            at = std::clamp<qreal>(at, covering, 0);
-        const qreal least = kMarkMargin - marksFrom * scale;
-        const qreal most = frameSide - kMarkMargin - marksTo * scale;
-        // Marks as large as the frame's room leave no play: they are centred.
-        return qRound(least < most ? std::clamp(at, least, most) : (least + most) / 2);
+    const QRectF part = cartoon::damagedPart(face);
+    const qreal eyes = std::max<qreal>(1, QLineF(face.eyeLeft, face.eyeRight).length());
+    const qreal asSinger = QLineF(spot.eyeLeft, spot.eyeRight).length() / eyes;
+    const qreal wholeFace = std::min((kFrame.width() - 2 * kMarkMargin) / part.width(),
+                                     (kFrame.height() - 2 * kMarkMargin) / part.height());
+    const qreal scale =
+        std::clamp(std::max(asSinger, std::min(coverScale(source.size()), wholeFace)),
+                   kSmallestScale, kLargestScale);
+    // The eyes where the singer's are, as near as the face's part inside the frame lets them,
+    // and nearer still to the photo covering the frame, which comes first: where the photo
+    // reaches, no edge of it shows.
+    const QPointF between = (face.eyeLeft + face.eyeRight) / 2;
+    const QPointF wanted = (spot.eyeLeft + spot.eyeRight) / 2 - between * scale;
+    const auto place = [scale](qreal at, int photoSide, int frameSide, qreal partFrom,
+                               qreal partTo) {
+        const qreal least = kMarkMargin - partFrom * scale;
+        const qreal most = frameSide - kMarkMargin - partTo * scale;
+        at = least < most ? std::clamp(at, least, most) : (least + most) / 2;
+        // Whole pixels inside the photo's reach, so that no sliver of the frame is left out.
+        const qreal spare = frameSide - photoSide * scale;
+        return spare <= 0 ? std::clamp(int(std::round(at)), int(std::ceil(spare)), 0)
+                          : std::clamp(int(std::round(at)), 0, int(std::floor(spare)));
     };
     const QPoint offset(
-        place(wanted.x(), source.width(), kFrame.width(), marks.left(), marks.right()),
-        place(wanted.y(), source.height(), kFrame.height(), marks.top(), marks.bottom()));
+        place(wanted.x(), source.width(), kFrame.width(), part.left(), part.right()),
+        place(wanted.y(), source.height(), kFrame.height(), part.top(), part.bottom()));
 
     // Only what the frame shows of the photo is scaled, read in place: the whole photo
     // scaled would cost up to 64 times its own memory. The frame's pixels are pixelScale times
@@ -125,7 +128,9 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
     fitted.frame.setDevicePixelRatio(pixelScale);
     const auto map = [&](QPointF point) { return point * scale + offset; };
     fitted.face = {QRectF(map(face.box.topLeft()), map(face.box.bottomRight())), map(face.eyeLeft),
-                   map(face.eyeRight)};
+                   map(face.eyeRight), {}};
+    for (const QPointF &point : face.points)
+        fitted.face.points.push_back(map(point));
     return fitted;
 }
 

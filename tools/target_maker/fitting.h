@@ -35,13 +35,13 @@ QString whyTooSmall(QSize photo);
 // The pixels every mark of the damage keeps from the frame's edge.
 inline constexpr int kMarkMargin = 3;
 
-// The photo scaled (never stretched) and cropped to the frame so that its face sits where the
-// portrait's does, its eyes on the singer's and its box as wide as his or wider where the photo
-// then covers the frame, within the scale's bounds, and shrunk or moved as far as needed for every
-// mark of the damage to lie wholly inside the frame; where the photo does not reach as far as the
-// frame, its edges are mirrored and blurred outwards. And its face in the frame. At a pixel scale
-// above 1 the frame has that many pixels to each of the frame's, and says so as its device pixel
-// ratio, so that a painter draws on it in the frame's own coordinates.
+// The photo scaled (never stretched) and cropped to the frame, its eyes at least as far apart as
+// the singer's and the face larger where the photo then covers the frame, within the scale's
+// bounds; its eyes as near the singer's as the photo covering the frame and its face inside the
+// frame let them. Where the photo does not reach as far as the frame (a face that fills a thin
+// strip or a tiny photo), its edges are mirrored and blurred outwards. And its face in the frame.
+// At a pixel scale above 1 the frame has that many pixels to each of the frame's, and says so as
+// its device pixel ratio, so that a painter draws on it in the frame's own coordinates.
 struct Fitted
 {
     QImage frame;

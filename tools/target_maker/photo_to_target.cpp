@@ -11,7 +11,9 @@
 namespace maker {
 namespace {
 
-constexpr qreal kToldInvented = 0.1;
+// The photo is put so that it reaches all of the frame where it can: more than a sliver of
+// mirrored edge means it lacks the pixels round the face, and the player is told.
+constexpr qreal kToldInvented = 0.02;
 
 QString boxText(const QRectF &box)
 {
@@ -109,12 +111,10 @@ std::optional<Made> makePictures(const QImage &photo, const FoundFaces &faces,
     const std::optional<Fitted> fitted = fitToFrame(photo, geometry, error);
     if (!fitted)
         return std::nullopt;
-    // A sliver of mirrored edge goes unseen; more is told, as the player may have a photo that
-    // shows more round the face.
     if (fitted->invented > kToldInvented)
-        made.edgeNote = QStringLiteral("the photo reaches only %1 % of the frame round this face: "
-                                       "the rest shows its edges mirrored")
-                            .arg(qRound(100 * (1 - fitted->invented)));
+        made.edgeNote = QStringLiteral("the photo lacks the pixels round this face: %1 % of the "
+                                       "frame shows its edges mirrored")
+                            .arg(qRound(100 * fitted->invented));
     std::optional<Pictures> pictures = drawPictures(*fitted, error);
     if (!pictures)
         return std::nullopt;

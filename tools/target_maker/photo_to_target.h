@@ -21,8 +21,8 @@ struct Made
     std::optional<Pictures> sharp;
     QString faceNote;  // one line on which face was used and how to pick another
     QString softNote;  // one line saying the target will look soft, or empty
-    QString edgeNote;  // one line saying the photo leaves part of the frame to its mirrored
-                       // edges, or empty
+    QString edgeNote;  // a few words saying the photo lacks the pixels round the face and how
+                       // much of the frame shows its edges mirrored, or empty
     FoundFaces faces;  // every face found, the best first
     int faceUsed = -1; // the index in faces of the one used; -1 for a box given or none found
     QRectF faceBox;    // the box the damage was drawn round, in the upright photo's pixels

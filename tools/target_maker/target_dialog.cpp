@@ -235,7 +235,11 @@ private:
             return;
         }
         // The command line's note on the faces speaks of options; the photo shows that here.
-        QStringList notes{m_made->softNote, m_made->edgeNote};
+        // Its words on the photo's missing pixels make a sentence of their own.
+        QString edges = m_made->edgeNote;
+        if (!edges.isEmpty())
+            edges = edges.left(1).toUpper() + edges.mid(1) + QLatin1Char('.');
+        QStringList notes{m_made->softNote, edges};
         notes.removeAll(QString());
         m_note->setText(notes.join(QLatin1Char('\n')));
         std::array<const QImage *, kShownPictures> pictures{&m_made->pictures.intact};

@@ -18,7 +18,7 @@ std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error)
     pictures.intact = fitted.frame;
     for (std::size_t band = 1; band <= pictures.bands.size(); ++band)
         pictures.bands[band - 1] =
-            cartoon::damaged(fitted.frame, fitted.face, static_cast<int>(band));
+            cartoon::damaged(fitted.frame, fitted.face, static_cast<int>(band), kMarkMargin);
     // The face with its first slap, as the game's own icon shows the singer.
     // The face's box in the frame's pixels, however many there are to each of its own.
     const qreal pixelScale = fitted.frame.devicePixelRatio();

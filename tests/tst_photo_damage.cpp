@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The target maker's pictures from real photos and from photos made of them, through its library:
+// how the photo fills the frame, where each mark lies on the face's points, and the marks in the
+// photo's light.
+#include "cartoon.h"
+#include "fitting.h"
+#include "photo_to_target.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTest>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QString photoPath(const char *name)
+{
+    return QDir::current().filePath(QStringLiteral("test-photos/%1").arg(QLatin1String(name)));
+}
+
+QPointF meanOf(const std::vector<QPointF> &points, int first, int last) // last included
+{
+    QPointF sum;
+    for (int i = first; i <= last; ++i)
+        sum += points[std::size_t(i)];
+    return sum / (last - first + 1);
+}
+
+qreal luminance(QRgb c)
+{
+    return (0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c)) / 255;
+}
+
+int difference(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+// The pixels that changed from one picture to the next and pass a test, as points.
+template <typename Test>
+std::vector<QPointF> changed(const QImage &before, const QImage &after, Test test)
+{
+    std::vector<QPointF> found;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (difference(before.pixel(x, y), after.pixel(x, y)) > 60 && test(after.pixel(x, y)))
+                found.emplace_back(x + 0.5, y + 0.5);
+    return found;
+}
+
+QPointF centroid(const std::vector<QPointF> &points)
+{
+    QPointF sum;
+    for (const QPointF &p : points)
+        sum += p;
+    return sum / qreal(std::max<std::size_t>(1, points.size()));
+}
+
+// The brightest of a picture within `reach` pixels each way of each pixel.
+std::vector<qreal> brightestRound(const QImage &picture, int reach)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    std::vector<qreal> lum(std::size_t(w * h)), across(lum.size()), round(lum.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            lum[std::size_t(y * w + x)] = luminance(picture.pixel(x, y));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            qreal most = 0;
+            for (int i = std::max(0, x - reach); i <= std::min(w - 1, x + reach); ++i)
+                most = std::max(most, lum[std::size_t(y * w + i)]);
+            across[std::size_t(y * w + x)] = most;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            qreal most = 0;
+            for (int j = std::max(0, y - reach); j <= std::min(h - 1, y + reach); ++j)
+                most = std::max(most, across[std::size_t(j * w + x)]);
+            round[std::size_t(y * w + x)] = most;
+        }
+    return round;
+}
+
+} // namespace
+
+class TestPhotoDamage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void damageOnTheFace_data();
+    void damageOnTheFace();
+
+private:
+    QImage m_astronaut;
+    QImage m_footballer;
+};
+
+void TestPhotoDamage::initTestCase()
+{
+    m_astronaut = QImage(photoPath("astronaut.png")).convertToFormat(QImage::Format_RGB32);
+    m_footballer = QImage(photoPath("messi5.jpg")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!m_astronaut.isNull() && !m_footballer.isNull(),
+             "the photos tests/fetch_photos.sh fetches");
+}
+
+void TestPhotoDamage::damageOnTheFace_data()
+{
+    QTest::addColumn<QImage>("photo");
+    QTest::addColumn<QPointF>("eyes");   // where the eyes of the face to use meet, in the photo
+    QTest::addColumn<bool>("hasPixels"); // round the face, to cover the frame
+    QTest::addColumn<bool>("dim");
+    QTest::addColumn<bool>("grey");
+    const QPointF astronautEyes(225, 103);
+    QTest::newRow("a portrait fills the frame, its eyes as far apart as the singer's")
+        << m_astronaut << astronautEyes << true << false << false;
+    QTest::newRow("a footballer before a crowd: his face, and the crowd is cropped")
+        << m_footballer << QPointF(245, 108) << true << false << false;
+    {
+        const QTransform turn = QTransform().rotate(22);
+        const QImage tilted = m_astronaut.transformed(turn, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGB32);
+        // Where the turn puts her eyes: transformed() moves the picture to its bounding box.
+        const QPointF shift = -turn.mapRect(QRectF(m_astronaut.rect())).topLeft();
+        QTest::newRow("a head tilted 22 degrees: every mark turns with its eyes")
+            << tilted << turn.map(astronautEyes) + shift << true << false << false;
+    }
+    {
+        QImage scene(4000, 3000, QImage::Format_RGB32);
+        scene.fill(QColor(0x60, 0x70, 0x50));
+        QPainter p(&scene);
+        p.drawImage(QRect(2600, 1500, 1000, 1000), m_astronaut);
+        p.end();
+        QTest::newRow("a small face in a wide scene is enlarged to the singer's size")
+            << scene << QPointF(2600, 1500) + astronautEyes * (1000.0 / 512) << true << false
+            << false;
+    }
+    QTest::newRow("a close-up selfie is cropped, its face larger than the singer's")
+        << m_astronaut.copy(150, 50, 150, 170) << astronautEyes - QPointF(150, 50) << true << false
+        << false;
+    {
+        QImage dim = m_astronaut;
+        for (int y = 0; y < dim.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(dim.scanLine(y));
+            for (int x = 0; x < dim.width(); ++x)
+                line[x] =
+                    qRgb(qRed(line[x]) * 3 / 10, qGreen(line[x]) * 3 / 10, qBlue(line[x]) * 3 / 10);
+        }
+        QTest::newRow("a dim photo: no mark brighter than the photo's light round it")
+            << dim << astronautEyes << true << true << false;
+    }
+    QTest::newRow("a black-and-white photo: no mark has a colour")
+        << m_astronaut.convertToFormat(QImage::Format_Grayscale8) << astronautEyes << true << false
+        << true;
+    QTest::newRow("a face that fills a thin strip lacks the pixels, and says so")
+        << m_astronaut.copy(0, 55, 512, 110) << astronautEyes - QPointF(0, 55) << false << false
+        << false;
+}
+
+void TestPhotoDamage::damageOnTheFace()
+{
+    QFETCH(QImage, photo);
+    QFETCH(QPointF, eyes);
+    QFETCH(bool, hasPixels);
+    QFETCH(bool, dim);
+    QFETCH(bool, grey);
+    QString error;
+    const std::optional<maker::Made> made = maker::makePictures(photo, std::nullopt, &error);
+    QVERIFY2(made, qPrintable(error));
+
+    // The face meant, its points found.
+    QCOMPARE(made->faceUsed, 0);
+    const cartoon::FaceGeometry &face = made->faces.front().face;
+    QCOMPARE(face.points.size(), std::size_t(cartoon::kFacePoints));
+    const qreal eyesApart = QLineF(face.eyeLeft, face.eyeRight).length();
+    const QPointF between = (face.eyeLeft + face.eyeRight) / 2;
+    QVERIFY2(QLineF(between, eyes).length() < eyesApart * 0.3,
+             qPrintable(QStringLiteral("the face used has its eyes at %1,%2")
+                            .arg(between.x())
+                            .arg(between.y())));
+
+    // Its eyes at least as far apart as the singer's, and the photo's own pixels in the frame.
+    const std::optional<maker::Fitted> fitted = maker::fitToFrame(photo, face, &error);
+    QVERIFY2(fitted, qPrintable(error));
+    const cartoon::FaceGeometry singer = cartoon::portraitFace();
+    const qreal inFrame = QLineF(fitted->face.eyeLeft, fitted->face.eyeRight).length();
+    QVERIFY2(inFrame >= QLineF(singer.eyeLeft, singer.eyeRight).length() - 0.5,
+             qPrintable(QStringLiteral("eyes %1 apart").arg(inFrame)));
+    if (hasPixels) {
+        QVERIFY2(fitted->invented <= 0.1, qPrintable(QString::number(fitted->invented)));
+        QVERIFY2(made->edgeNote.isEmpty() || fitted->invented > 0.02, qPrintable(made->edgeNote));
+    } else {
+        QVERIFY2(fitted->invented > 0.1, qPrintable(QString::number(fitted->invented)));
+        QVERIFY(made->edgeNote.contains(QStringLiteral("lacks the pixels")));
+    }
+
+    // The marks against the face's points, mapped into the frame.
+    const std::vector<QPointF> &pt = fitted->face.points;
+    QCOMPARE(pt.size(), std::size_t(cartoon::kFacePoints));
+    const QImage intact = made->pictures.intact.convertToFormat(QImage::Format_RGB32);
+    std::vector<QImage> bands;
+    for (const QImage &band : made->pictures.bands)
+        bands.push_back(band.convertToFormat(QImage::Format_RGB32));
+    const QLineF eyeLine(fitted->face.eyeLeft, fitted->face.eyeRight);
+    const qreal d = eyeLine.length();
+    const QPointF across = (eyeLine.p2() - eyeLine.p1()) / d;
+    const QPointF down(-across.y(), across.x());
+    const auto below = [&](QPointF p, QPointF from) { // eye distances below, square to the eyes
+        const QPointF v = p - from;
+        return (v.x() * down.x() + v.y() * down.y()) / d;
+    };
+    const auto rightOf = [&](QPointF p, QPointF from) {
+        const QPointF v = p - from;
+        return (v.x() * across.x() + v.y() * across.y()) / d;
+    };
+    const auto red = [](QRgb c) { return qRed(c) > qGreen(c) + 90 && qRed(c) > qBlue(c) + 70; };
+    if (!dim && !grey) {
+        // The slap's hand print on the viewer's right cheek, inside the jaw line: below the
+        // eyes, above the mouth's corner, right of the nose.
+        QPolygonF jaw;
+        for (int i = 0; i <= 16; ++i)
+            jaw << pt[std::size_t(i)];
+        std::vector<QPointF> print;
+        for (const QPointF &p : changed(intact, bands[0], red))
+            if (jaw.containsPoint(p, Qt::OddEvenFill))
+                print.push_back(p);
+        QVERIFY2(print.size() > 100, qPrintable(QString::number(print.size())));
+        const QPointF slap = centroid(print);
+        QVERIFY(below(slap, fitted->face.eyeRight) > 0.2);
+        QVERIFY(below(slap, pt[54]) < 0.2);
+        QVERIFY(rightOf(slap, pt[30]) > 0.15);
+        // The first black eye round the viewer's left eye: under the brow, down past its lid.
+        const QPointF eye = meanOf(pt, 36, 41);
+        const std::vector<QPointF> black =
+            changed(bands[0], bands[1], [](QRgb c) { return luminance(c) < 0.35; });
+        QVERIFY2(black.size() > 50, qPrintable(QString::number(black.size())));
+        QVERIFY(QLineF(centroid(black), eye).length() < 0.3 * d);
+        for (const QPointF &p : black) {
+            QVERIFY2(below(p, meanOf(pt, 17, 21)) > -0.2 && below(p, eye) < 0.6 &&
+                         std::abs(rightOf(p, eye)) < 0.75,
+                     qPrintable(QStringLiteral("black eye at %1,%2").arg(p.x()).arg(p.y())));
+        }
+        // The nosebleed from the nostrils down to the upper lip, and no further than the mouth.
+        std::vector<QPointF> blood;
+        for (const QPointF &p : changed(bands[2], bands[3], red))
+            if (below(p, eye) > 0.3 && !red(bands[2].pixel(int(p.x()), int(p.y()))))
+                blood.push_back(p);
+        QVERIFY2(blood.size() > 20, qPrintable(QString::number(blood.size())));
+        const qreal nostrils = below(meanOf(pt, 31, 35), eye);
+        qreal highest = 10;
+        for (const QPointF &p : blood) {
+            highest = std::min(highest, below(p, eye));
+            QVERIFY2(below(p, eye) < below(meanOf(pt, 48, 54), eye) + 0.15 &&
+                         rightOf(p, pt[48]) > -0.1 && rightOf(p, pt[54]) < 0.1,
+                     qPrintable(QStringLiteral("blood at %1,%2").arg(p.x()).arg(p.y())));
+        }
+        QVERIFY2(
+            std::abs(highest - nostrils) < 0.12,
+            qPrintable(QStringLiteral("blood from %1, nostrils at %2").arg(highest).arg(nostrils)));
+        // What the third band adds (bruises, swelling, a split lip) stays on the face: inside
+        // the jaw line and up to a little over the brows, never on hair or background.
+        QPolygonF outline = jaw;
+        for (int i = 26; i >= 17; --i)
+            outline << pt[std::size_t(i)] - down * (0.4 * d);
+        QPainterPath face;
+        face.addPolygon(outline);
+        const QPainterPath near = QPainterPathStroker(QPen(Qt::black, 4)).createStroke(face) + face;
+        for (const QPointF &p : changed(bands[1], bands[2], [](QRgb) { return true; }))
+            QVERIFY2(near.contains(p),
+                     qPrintable(QStringLiteral("band 3 changed %1,%2").arg(p.x()).arg(p.y())));
+    }
+
+    // Every mark at least kMarkMargin inside the frame: its edge as the intact picture has it.
+    for (std::size_t band = 0; band < bands.size(); ++band)
+        for (int y = 0; y < intact.height(); ++y)
+            for (int x = 0; x < intact.width(); ++x) {
+                const bool edge = x < maker::kMarkMargin || y < maker::kMarkMargin ||
+                                  x >= intact.width() - maker::kMarkMargin ||
+                                  y >= intact.height() - maker::kMarkMargin;
+                if (edge && intact.pixel(x, y) != bands[band].pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("band %1 marks the edge at %2,%3")
+                                         .arg(band + 1)
+                                         .arg(x)
+                                         .arg(y)));
+            }
+
+    if (dim) {
+        // On a dim photo no mark glows: none is brighter than the photo within about a face's
+        // width round it, the bandage and the stars included.
+        const std::vector<qreal> light = brightestRound(intact, 80);
+        for (std::size_t band = 0; band < bands.size(); ++band)
+            for (int y = 0; y < intact.height(); ++y)
+                for (int x = 0; x < intact.width(); ++x) {
+                    const qreal lum = luminance(bands[band].pixel(x, y));
+                    const qreal most = light[std::size_t(y * intact.width() + x)];
+                    if (lum > most + 0.03)
+                        QFAIL(qPrintable(QStringLiteral("band %1 at %2,%3: %4, the photo %5")
+                                             .arg(band + 1)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(lum)
+                                             .arg(most)));
+                }
+    }
+    if (grey) {
+        // On a black-and-white photo the marks are grey too.
+        for (std::size_t band = 0; band < bands.size(); ++band)
+            for (int y = 0; y < intact.height(); ++y)
+                for (int x = 0; x < intact.width(); ++x) {
+                    const QRgb c = bands[band].pixel(x, y);
+                    if (std::max({qRed(c), qGreen(c), qBlue(c)}) -
+                            std::min({qRed(c), qGreen(c), qBlue(c)}) >
+                        2)
+                        QFAIL(qPrintable(QStringLiteral("band %1 has colour at %2,%3")
+                                             .arg(band + 1)
+                                             .arg(x)
+                                             .arg(y)));
+                }
+    }
+}
+
+QTEST_MAIN(TestPhotoDamage)
+#include "tst_photo_damage.moc"
