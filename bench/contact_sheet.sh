@@ -4,7 +4,8 @@
 # photo, one row a photo, to look at by eye. Run from the project after building pugnaro-target
 # and running the tests' photo fetch (tests/fetch_photos.sh BUILD):
 #     bench/contact_sheet.sh build sheet.png
-# It also makes a few photos of its own from the astronaut: a close-up, a group, a wide strip.
+# It also makes a few photos of its own from the astronaut: a close-up, a group, a wide strip,
+# a face that fills a thin band (the one that lacks the pixels round it) and a small face.
 set -euo pipefail
 build=$(realpath "$1")
 sheet=$(realpath -m "${2:-contact_sheet.png}")
@@ -22,11 +23,12 @@ convert -size 900x400 xc:'#8090a0' \
     \( "$work/head.png" -resize 250x \) -geometry +300+60 -composite \
     \( "$work/head.png" -resize 180x \) -geometry +650+90 -composite "$work/group.png"
 convert "$astronaut" -crop 512x150+0+40 +repage "$work/wide-strip.png"
+convert "$astronaut" -crop 512x110+0+55 +repage "$work/thin-band.png"
 convert "$astronaut" -resize 25% "$work/small-face.png"
 
 rows=()
 for photo in "$photos"/*.png "$photos"/*.jpg "$work"/close-up.png "$work"/group.png \
-    "$work"/wide-strip.png "$work"/small-face.png; do
+    "$work"/wide-strip.png "$work"/thin-band.png "$work"/small-face.png; do
     [[ -f $photo ]] || continue
     name=$(basename "${photo%.*}")
     home=$work/home-$name
