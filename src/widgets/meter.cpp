@@ -36,7 +36,7 @@ private:
     Meter *meter() const { return static_cast<Meter *>(widget()); }
 };
 
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+QAccessibleInterface *meterAccessibleFor(const QString &className, QObject *object)
 {
     if (className == QLatin1String("Meter"))
         return new MeterAccessible(static_cast<Meter *>(object));
@@ -47,7 +47,7 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 
 Meter::Meter(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
 {
-    static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
+    static const bool accessible = (QAccessible::installFactory(meterAccessibleFor), true);
     Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     // The style fills the whole bar, so a sweep step need not repaint the surface beneath it.

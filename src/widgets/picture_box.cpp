@@ -44,7 +44,7 @@ private:
     PictureBox *box() const { return static_cast<PictureBox *>(widget()); }
 };
 
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+QAccessibleInterface *pictureAccessibleFor(const QString &className, QObject *object)
 {
     if (className == QLatin1String("PictureBox"))
         return new PictureAccessible(static_cast<PictureBox *>(object));
@@ -55,7 +55,7 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(accessibleFor), true);
+    static const bool accessible = (QAccessible::installFactory(pictureAccessibleFor), true);
     Q_UNUSED(accessible);
     m_steady.start();
     m_now = [this] { return m_steady.elapsed(); };

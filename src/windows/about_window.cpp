@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kCaption[] = "Welcome to Pugnaro 2";
+constexpr char kWelcome[] = "Welcome to Pugnaro 2";
 
 // The window's layout, in twips from the top-left corner of the client area.
 namespace layout {
@@ -49,7 +49,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     : QWidget(parent, appearance::kWindowFrame)
 {
     setObjectName(QString::fromLatin1(aboutNames::kWindow));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(QString::fromLatin1(kWelcome));
     setFont(appearance::uiFont());
 
     auto *surface = new Surface(this);

@@ -2,16 +2,14 @@
 #include "descriptions.h"
 
 #include "game_layout.h"
+#include "window_texts.h"
 
 #include <QCoreApplication>
 
 namespace descriptions {
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("GameWindow", text);
-}
+using windowTexts::tr;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "kept_picture.h"
 
 #include "save_file.h"
+#include "window_texts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,10 +15,7 @@ namespace {
 // Enough of a name to tell the file by.
 constexpr qsizetype kLongestStem = 60;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("GameWindow", text);
-}
+using windowTexts::tr;
 
 bool isJpeg(const QString &path)
 {

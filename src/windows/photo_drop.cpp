@@ -4,6 +4,7 @@
 #include "data_file.h"
 #include "game_files.h"
 #include "maker_run.h"
+#include "window_texts.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -34,10 +35,7 @@ constexpr qint64 kStartBytes = 64 * 1024;
 // How long a sentence stays over the window.
 constexpr int kSayMilliseconds = 5000;
 
-QString tr(const char *text)
-{
-    return PhotoDrop::tr(text);
-}
+using windowTexts::tr;
 
 // The HEIF family, what phones save, which the target maker reads through its own decoder and Qt
 // does not: an ISO media file whose first box names a brand of still pictures.

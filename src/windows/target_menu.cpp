@@ -3,6 +3,7 @@
 
 #include "game_layout.h"
 #include "target_name.h"
+#include "window_texts.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -19,10 +20,7 @@ constexpr std::size_t kMostListed = 15;
 // The widest a name in the menu may be, in pixels.
 constexpr int kWidestEntry = 300;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("GameWindow", text);
-}
+using windowTexts::tr;
 
 // The targets beyond the menu's, in a list that scrolls; the one picked is switched to.
 void chooseAmong(const std::vector<const targets::Choice *> &more, QWidget *parent,
