@@ -147,6 +147,25 @@ void TestPhotoDamage::damageOnTheFace_data()
             << scene << QPointF(2600, 1500) + astronautEyes * (1000.0 / 512) << true << false
             << false;
     }
+    {
+        // The one in front wears dark glasses, whose eyes the detector cannot see; the face
+        // behind shows both its eyes, and is the one to leave.
+        QImage two(1200, 900, QImage::Format_RGB32);
+        two.fill(QColor(0x70, 0x80, 0x90));
+        QPainter p(&two);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawImage(QRect(150, 80, 200, 200), m_astronaut);
+        p.drawImage(QRect(400, 150, 700, 700), m_astronaut);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(10, 10, 20, 217));
+        p.drawRoundedRect(QRectF(645, 278, 56, 24), 10, 10);
+        p.drawRoundedRect(QRectF(713, 278, 56, 24), 10, 10);
+        p.fillRect(QRectF(700, 285, 14, 2), QColor(0x20, 0x20, 0x20));
+        p.end();
+        QTest::newRow("two people: the one in front, in dark glasses, not the one behind")
+            << two << QPointF(400, 150) + astronautEyes * (700.0 / 512) << true << false
+            << false;
+    }
     QTest::newRow("a close-up selfie is cropped, its face larger than the singer's")
         << m_astronaut.copy(150, 50, 150, 170) << astronautEyes - QPointF(150, 50) << true << false
         << false;
