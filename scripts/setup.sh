@@ -11,21 +11,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What building and playing the game take. cmake configures the whole tree even for the game
-# alone, so a package the configure step looks for belongs here, not below.
+# What building and playing the game take: everything a configure of the game alone looks for
+# (PUGNARO_GAME_ONLY) belongs here, and only that.
 game_packages=(
     cmake g++ make
     qt6-base-dev qt6-qpa-plugins libpulse-dev libxcb1-dev pkg-config
-    # The picture reader: the photos phones save, HEIC and AVIF.
-    libheif-dev
     fonts-liberation
     # Qt's Wayland plugin: on a Wayland desktop the game is a native window there.
     qt6-wayland
 )
-# What pugnaro-target takes on top: dlib's face detector and its landmark model, and Qt's
-# WebP/TIFF readers.
+# What pugnaro-target takes on top: dlib's face detector and its landmark model, the photos
+# phones save (HEIC and AVIF, through libheif), and Qt's WebP/TIFF readers.
 tool_packages=(
-    libdlib-dev libdlib-data qt6-image-formats-plugins
+    libdlib-dev libdlib-data libheif-dev qt6-image-formats-plugins
 )
 # What packing the game and the maker as Debian packages takes on top: dpkg-shlibdeps for
 # their dependencies.
@@ -52,8 +50,12 @@ test_packages=(
     strace
 )
 
+# The whole tree, unless only the game is built: then none of what the maker, the tests and the
+# benchmark look for need be there.
+only_game=OFF
 case ${1:-} in
 --game-only)
+    only_game=ON
     packages=("${game_packages[@]}")
     targets=(--target pugnaro) # pulls in the game's data and its sound module
     ;;
@@ -67,7 +69,8 @@ case ${1:-} in
     targets=(--target pugnaro pugnaro-target game_data)
     ;;
 --game-package)
-    # Without dlib and its model: the game's package needs neither.
+    # Without dlib and its model, or libheif: the game's package needs none of them.
+    only_game=ON
     packages=("${game_packages[@]}" "${package_packages[@]}")
     targets=(--target pugnaro game_data)
     ;;
@@ -83,5 +86,5 @@ case ${1:-} in
 esac
 ./scripts/install-packages.sh "${packages[@]}"
 
-cmake -S . -B build ${PUGNARO_CMAKE_ARGS:-}
+cmake -S . -B build -DPUGNARO_GAME_ONLY=$only_game ${PUGNARO_CMAKE_ARGS:-}
 cmake --build build --parallel "$(nproc)" "${targets[@]}"

@@ -5,6 +5,7 @@
 #include "game_fixture.h"
 
 #include "game_files.h"
+#include "photo_file.h"
 #include "picture_file.h"
 
 #include <QBuffer>

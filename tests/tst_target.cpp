@@ -5,7 +5,7 @@
 #include "face_finder.h"
 #include "game_files.h"
 #include "game_fixture.h"
-#include "picture_file.h"
+#include "photo_file.h"
 #include "target_key.h"
 #include "target_store.h"
 

@@ -7,7 +7,7 @@
 #include "cartoon.h"
 #include "fitting.h"
 #include "game_files.h"
-#include "picture_file.h"
+#include "photo_file.h"
 #include "target_pictures.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo_reader.h"
 
-#include "picture_file.h"
+#include "photo_file.h"
 
 namespace maker {
 

@@ -5,10 +5,10 @@
 #include "face_picker.h"
 #include "fitting.h"
 #include "game_files.h"
+#include "photo_file.h"
 #include "photo_reader.h"
-#include "picture_file.h"
-#include "target_name.h"
 #include "photo_to_target.h"
+#include "target_name.h"
 #include "target_store.h"
 #include "window_icon.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The photo's way through the picture reader: what phones save, through libheif, and every
-// photo's transparent parts laid on the backdrop. Apart from picture_file.cpp so that the game,
-// which reads no photos, links neither this nor libheif.
-#include "picture_file.h"
+// photo's transparent parts laid on the backdrop. A library apart from the pictures for the
+// frame, so that the game, which reads no photos, neither builds this nor needs libheif.
+#include "photo_file.h"
 
 #include "data_file.h"
 #include "game_files.h"
