@@ -4,6 +4,7 @@
 #include "game_files.h"
 #include "game_fixture.h"
 #include "main_window.h"
+#include "maker_run.h"
 #include "meter.h"
 #include "picture_box.h"
 #include "surface.h"
@@ -78,6 +79,7 @@ private slots:
     void targetMenuListsEveryTarget_data();
     void targetMenuListsEveryTarget();
     void targetMenuStaysUsable();
+    void newTargetWithoutTheMakerSaysHowToGetIt();
     void soundsOpenOnceTheWindowIsUp();
     void twoWindowsPlayTwoTargets();
     void workWaitsForTheFirstFrame();
@@ -1059,6 +1061,26 @@ void TestMainWindow::targetMenuStaysUsable()
                             .arg(shown.sizeHint().width())
                             .arg(shown.sizeHint().height())));
     QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
+}
+
+// Where the maker is not beside the game, as in a game installed without it, the menu's entry
+// says what to install, and nothing is started.
+void TestMainWindow::newTargetWithoutTheMakerSaysHowToGetIt()
+{
+    if (QFileInfo::exists(targets::MakerRun::program()))
+        QSKIP("the target maker lies beside the tests");
+    Game game;
+    QMenu menu;
+    game.form.fillTargetMenu(&menu);
+    const QList<QAction *> entries = menu.actions();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const QAction *action) {
+        return action->text() == u"New target from a photo…";
+    });
+    QVERIFY(entry != entries.end());
+    (*entry)->trigger();
+    QCOMPARE(game.warnings, QStringList{targets::MakerRun::missingText()});
+    QVERIFY(game.warnings.first().contains(u"install the package pugnaro-target"));
+    QVERIFY(game.failures.isEmpty());
 }
 
 void TestMainWindow::soundsOpenOnceTheWindowIsUp()

@@ -468,9 +468,8 @@ void TestPhotoDrop::makerNotInstalled()
     dragAndDrop(*mime, &entered, &dropped);
     QVERIFY(entered);
     QVERIFY(!dropped);
-    QCOMPARE(m_said, QStringList{QStringLiteral(
-                         "The target maker is not installed, so no target can be made from a "
-                         "photo.")});
+    QCOMPARE(m_said, QStringList{targets::MakerRun::missingText()});
+    QVERIFY(m_said.first().contains(u"pugnaro-target"));
     QVERIFY(!m_maker->isRunning());
     QVERIFY(!QFileInfo::exists(out(QStringLiteral("arguments"))));
 }

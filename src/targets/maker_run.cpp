@@ -37,6 +37,16 @@ bool MakerRun::isInstalled() const
     return file.isFile() && file.isExecutable();
 }
 
+QString MakerRun::missingText()
+{
+    // An installed game gets the maker from its package; one built from its source folder, from
+    // the script that builds the maker.
+    return QCoreApplication::translate(
+        "targets", "Making a target from a photo needs the target maker, pugnaro-target, which is "
+                   "not installed: install the package pugnaro-target, or in the game's source "
+                   "folder run ./scripts/target.sh once.");
+}
+
 void MakerRun::start()
 {
     run({forGame()});

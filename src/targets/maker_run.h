@@ -28,6 +28,8 @@ public:
     void setProgram(const QString &path) { m_program = path; }
     // Whether the program is there to be started: a file the player may run.
     bool isInstalled() const;
+    // What the player is told when it is not: how to get it.
+    static QString missingText();
 
     bool isRunning() const { return m_process != nullptr; }
     // The dialogs from the start, asking for the photo. Nothing while a run goes on.

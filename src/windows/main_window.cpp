@@ -458,6 +458,10 @@ void GameWindow::copyPicture()
 
 void GameWindow::onNewTargetChosen()
 {
+    if (!m_maker->isInstalled()) {
+        m_warn(targets::MakerRun::missingText());
+        return;
+    }
     m_maker->start();
 }
 

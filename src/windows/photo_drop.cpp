@@ -197,7 +197,7 @@ bool PhotoDrop::take(const QMimeData *data, const QPoint &at)
         return false;
     }
     if (!m_maker->isInstalled()) {
-        tell(tr("The target maker is not installed, so no target can be made from a photo."), at);
+        tell(targets::MakerRun::missingText(), at);
         return false;
     }
     const Offer offer = offerOf(data);
