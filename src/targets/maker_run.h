@@ -18,6 +18,10 @@ class MakerRun : public QObject
 {
     Q_OBJECT
 public:
+    // How the name of a photo the game wrote for the maker begins, a picture pasted or dropped
+    // from a browser: its name says nothing of whom it shows.
+    static constexpr char kWrittenPhotoPrefix[] = "pugnaro-photo-";
+
     explicit MakerRun(QObject *parent = nullptr);
     ~MakerRun() override;
 

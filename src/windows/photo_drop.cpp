@@ -219,7 +219,9 @@ bool PhotoDrop::take(const QMimeData *data, const QPoint &at)
 bool PhotoDrop::startWithPicture(const QImage &picture, QString *reason)
 {
     auto file = std::make_unique<QTemporaryFile>(
-        QDir(QDir::tempPath()).filePath(QStringLiteral("pugnaro-photo-XXXXXX.png")));
+        QDir(QDir::tempPath())
+            .filePath(QLatin1String(targets::MakerRun::kWrittenPhotoPrefix) +
+                      QLatin1String("XXXXXX.png")));
     if (!file->open()) {
         *reason = file->errorString();
         return false;

@@ -5,6 +5,7 @@
 #include "face_picker.h"
 #include "fitting.h"
 #include "game_files.h"
+#include "maker_run.h"
 #include "photo_file.h"
 #include "photo_reader.h"
 #include "photo_to_target.h"
@@ -66,10 +67,12 @@ QString sentence(QString reason)
 }
 
 // A name to start from: the photo's file name as words, "grace_hopper-1952.jpg" giving
-// "grace hopper 1952".
+// "grace hopper 1952"; none for a picture the game wrote, whose name is made up.
 QString nameFromFile(const QString &path)
 {
     QString name = QFileInfo(path).completeBaseName();
+    if (name.startsWith(QLatin1String(targets::MakerRun::kWrittenPhotoPrefix)))
+        return {};
     for (const QChar separator : {QLatin1Char('_'), QLatin1Char('-'), QLatin1Char('.')})
         name.replace(separator, QLatin1Char(' '));
     return name.simplified();
