@@ -24,7 +24,8 @@ timed() {
 
 build() { cmake --build "$work/build" --parallel "$jobs" --target pugnaro; }
 
-configure=$(timed cmake -S "$root" -B "$work/build" ${PUGNARO_CMAKE_ARGS:-})
+# As `./scripts/setup.sh --game-only` configures it.
+configure=$(timed cmake -S "$root" -B "$work/build" -DPUGNARO_GAME_ONLY=ON ${PUGNARO_CMAKE_ARGS:-})
 : >"$work/log"
 game=$(timed build)
 units=$(grep -c 'Building CXX object' "$work/log" || true)

@@ -65,3 +65,5 @@ void PictureLoader::deliver()
     const std::shared_ptr<Result> result = std::exchange(m_result, nullptr);
     result->then(result->path, result->picture, result->reason);
 }
+
+#include "moc_picture_loader.cpp"

@@ -166,3 +166,5 @@ void Bout::onPowerTick()
     m_values.counter = bout::nextPower(m_values.counter);
     emit powerChanged(m_values.counter);
 }
+
+#include "moc_bout.cpp"

@@ -97,3 +97,5 @@ void SteppedClock::advance(std::chrono::milliseconds span)
     }
     m_now = end;
 }
+
+#include "moc_clock.cpp"

@@ -260,3 +260,5 @@ void SoundPlayer::send(void (SoundDevice::*step)())
 }
 
 #include "sound_player.moc"
+
+#include "moc_sound_player.cpp"

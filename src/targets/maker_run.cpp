@@ -100,3 +100,5 @@ void MakerRun::onFinished()
 }
 
 } // namespace targets
+
+#include "moc_maker_run.cpp"

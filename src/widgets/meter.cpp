@@ -124,3 +124,5 @@ QRect Meter::thumb() const
     initStyleOption(&option);
     return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
 }
+
+#include "moc_meter.cpp"

@@ -163,3 +163,5 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         rect().contains(event->position().toPoint()))
         emit clicked();
 }
+
+#include "moc_picture_box.cpp"

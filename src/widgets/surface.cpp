@@ -26,3 +26,5 @@ void Surface::paintEvent(QPaintEvent *)
     for (const QRect &oval : m_ovals)
         painter.drawEllipse(QRectF(oval).adjusted(0.5, 0.5, -0.5, -0.5));
 }
+
+#include "moc_surface.cpp"

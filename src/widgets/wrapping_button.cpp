@@ -22,3 +22,5 @@ void WrappingButton::paintEvent(QPaintEvent *)
     painter.drawText(contents, Qt::AlignCenter | Qt::TextWordWrap, text());
     appearance::drawFocusMark(painter, *this, rect());
 }
+
+#include "moc_wrapping_button.cpp"

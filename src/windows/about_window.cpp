@@ -99,3 +99,5 @@ void AboutWindow::closeEvent(QCloseEvent *event)
     event->ignore();
     onBackClicked();
 }
+
+#include "moc_about_window.cpp"

@@ -472,3 +472,5 @@ void GameWindow::onTargetMade(const QString &folder)
     else
         m_pendingFolder = folder;
 }
+
+#include "moc_main_window.cpp"

@@ -305,3 +305,5 @@ bool PhotoDrop::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+#include "moc_photo_drop.cpp"
