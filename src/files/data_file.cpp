@@ -96,6 +96,25 @@ int openForReading(const QByteArray &name)
     return fd;
 }
 
+// Fills bytes from filled on until it is full or the file ends: how far it is filled then, or
+// -1 after saying why.
+qint64 fill(int fd, QByteArray &bytes, qint64 filled, QString *reason)
+{
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            *reason = systemReason(errno);
+            return -1;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
 // Reads up to maxBytes + 1 bytes, whatever the file's size says, so that a file that grows or
 // lies about its size is refused all the same. Null after saying why.
 std::optional<QByteArray> readCapped(int fd, qint64 statedSize, qint64 maxBytes, QString *reason)
@@ -104,19 +123,14 @@ std::optional<QByteArray> readCapped(int fd, qint64 statedSize, qint64 maxBytes,
     QByteArray bytes;
     bytes.resize(qsizetype(std::min(limit, std::max(statedSize + 1, kFirstRead))));
     qint64 filled = 0;
-    while (filled < limit) {
-        if (filled == bytes.size())
-            bytes.resize(qsizetype(std::min(limit, 2 * filled)));
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            *reason = systemReason(errno);
+    for (;;) {
+        filled = fill(fd, bytes, filled, reason);
+        if (filled < 0)
             return std::nullopt;
-        }
-        if (got == 0)
+        // Short of full, the file has ended.
+        if (filled < bytes.size() || filled == limit)
             break;
-        filled += got;
+        bytes.resize(qsizetype(std::min(limit, 2 * filled)));
     }
     if (filled == 0) {
         *reason = tr("the file is empty");
@@ -215,24 +229,13 @@ std::optional<QByteArray> readDataFileStart(const QString &path, qint64 bytes, Q
     if (file.get() < 0)
         return std::nullopt;
     QByteArray start(qsizetype(std::min(bytes, std::max<qint64>(status.st_size, 1))), '\0');
-    qsizetype filled = 0;
-    while (filled < start.size()) {
-        const ssize_t got =
-            ::read(file.get(), start.data() + filled, size_t(start.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            *reason = systemReason(errno);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        filled += qsizetype(got);
-    }
+    const qint64 filled = fill(file.get(), start, 0, reason);
+    if (filled < 0)
+        return std::nullopt;
     if (filled == 0) {
         *reason = tr("the file is empty");
         return std::nullopt;
     }
-    start.resize(filled);
+    start.resize(qsizetype(filled));
     return start;
 }

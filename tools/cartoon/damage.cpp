@@ -88,6 +88,18 @@ void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift)
     p.drawLine(top + QPointF(-0.8, 2), top + QPointF(-0.8 + drift * 0.4, length * 0.5));
 }
 
+void fillBandage(QPainter &p, const QPainterPath &band, QPointF from, QPointF to)
+{
+    QLinearGradient wrap(from, to);
+    wrap.setColorAt(0, kBandage.darker(120));
+    wrap.setColorAt(0.2, kBandage);
+    wrap.setColorAt(0.8, kBandage);
+    wrap.setColorAt(1, kBandage.darker(115));
+    p.setPen(Qt::NoPen);
+    p.setBrush(wrap);
+    p.drawPath(band);
+}
+
 void drawBandage(QPainter &p, qreal line)
 {
     QPainterPath band;
@@ -97,14 +109,7 @@ void drawBandage(QPainter &p, qreal line)
     band.cubicTo(160, 98, 92, 110, 56, 124);
     band.closeSubpath();
 
-    QLinearGradient wrap(52, 0, 200, 0); // darker where it curves round the head
-    wrap.setColorAt(0, kBandage.darker(120));
-    wrap.setColorAt(0.2, kBandage);
-    wrap.setColorAt(0.8, kBandage);
-    wrap.setColorAt(1, kBandage.darker(115));
-    p.setPen(Qt::NoPen);
-    p.setBrush(wrap);
-    p.drawPath(band);
+    fillBandage(p, band, QPointF(52, 0), QPointF(200, 0));
 
     p.save();
     p.setClipPath(band);

@@ -15,6 +15,9 @@ void drawBlackEye(QPainter &p, QPointF eye, qreal line);
 // A tapered blood trickle running down from `top`.
 void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift);
 void drawBandage(QPainter &p, qreal line);
+// The bandage's cloth across a band from one end to the other, wherever it lies: filled without
+// an outline, darker where it curves round the head at either end.
+void fillBandage(QPainter &p, const QPainterPath &band, QPointF from, QPointF to);
 inline constexpr QPointF kBandageKnot(199, 93);
 void drawBandageKnot(QPainter &p, qreal line);
 void drawPlaster(QPainter &p, QPointF centre, qreal angle, qreal line, qreal length = 34);

@@ -381,14 +381,7 @@ void drawBandageOn(QPainter &p, const Face &f, qreal line)
     QPainterPath band = smoothThrough(lower);
     band.connectPath(smoothThrough(upper));
     band.closeSubpath();
-    QLinearGradient wrap(lower.front(), lower.back()); // darker where it curves round the head
-    wrap.setColorAt(0, kBandage.darker(120));
-    wrap.setColorAt(0.2, kBandage);
-    wrap.setColorAt(0.8, kBandage);
-    wrap.setColorAt(1, kBandage.darker(115));
-    p.setPen(Qt::NoPen);
-    p.setBrush(wrap);
-    p.drawPath(band);
+    fillBandage(p, band, lower.front(), lower.back());
     p.save();
     p.setClipPath(band, Qt::IntersectClip);
     for (qreal by : {0.22, 0.34, 0.46})
