@@ -38,11 +38,15 @@ int playGame()
     window.setOwnDataFolder(ownDataFolder(QCoreApplication::applicationDirPath()));
     window.adjustSize();
     appearance::centre(&window);
-    afterFirstFrame(&window, [&soundThread, &window] {
+    // Made after the window, so gone before it: an answer that comes while the game ends is
+    // never handed to a window half destroyed.
+    MotionQuestion lessMotion;
+    QObject::connect(&lessMotion, &MotionQuestion::answered, &window,
+                     &GameWindow::setMotionReduced);
+    afterFirstFrame(&window, [&soundThread, &window, &lessMotion] {
         soundThread.start();
         window.warmUp();
-        askDesktopForLessMotion(
-            &window, [&window](bool lessMotion) { window.setMotionReduced(lessMotion); });
+        lessMotion.ask();
     });
     window.show();
     return QApplication::exec();

@@ -1,27 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "motion_preference.h"
 
+#include "data_file.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace startup {
 namespace {
 
-// The value of key in an INI-style settings file, null when the file or the key is not there.
-// Only a regular file is read: a settings file is never a pipe a read would wait on.
-QVariant settingIn(const QString &file, const QString &key)
+// Far beyond any desktop's settings file: a larger one is not read at all.
+constexpr qint64 kLargestSettingsBytes = 256 * 1024;
+// gsettings answers one word; anything longer is not its answer.
+constexpr qint64 kLargestAnswerBytes = 4 * 1024;
+
+// The value of key in group of an INI-style settings file, null when the file or the key is not
+// there. The checked bytes are parsed as they were read: the file is never opened a second time.
+QString settingIn(const QString &file, QLatin1String group, QLatin1String key)
 {
-    if (!QFileInfo(file).isFile())
+    QString unread;
+    const std::optional<QByteArray> text = readDataFile(file, kLargestSettingsBytes, &unread);
+    if (!text)
         return {};
-    return QSettings(file, QSettings::IniFormat).value(key);
+    bool inGroup = false;
+    for (QByteArray line : text->split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == '[' + QByteArray(group.data(), group.size()) + ']';
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inGroup && equals > 0 && line.left(equals).trimmed() == key.data())
+            return QString::fromUtf8(line.mid(equals + 1).trimmed());
+    }
+    return {};
 }
 
-bool isOff(const QVariant &value)
+bool isOff(const QString &value)
 {
-    const QString text = value.toString().trimmed().toLower();
+    const QString text = value.trimmed().toLower();
     return text == QLatin1String("false") || text == QLatin1String("0");
 }
 
@@ -30,48 +50,86 @@ bool isOff(const QVariant &value)
 bool settingsAskLessMotion(const QString &configFolder)
 {
     const QDir config(configFolder);
-    const QVariant kdeFactor = settingIn(config.filePath(QStringLiteral("kdeglobals")),
-                                         QStringLiteral("KDE/AnimationDurationFactor"));
+    const QString kdeFactor = settingIn(config.filePath(QStringLiteral("kdeglobals")),
+                                        QLatin1String("KDE"),
+                                        QLatin1String("AnimationDurationFactor"));
     bool isNumber = false;
-    if (kdeFactor.isValid() && kdeFactor.toString().toDouble(&isNumber) == 0 && isNumber)
+    if (kdeFactor.toDouble(&isNumber) == 0 && isNumber)
         return true;
     for (const char *gtk : {"gtk-3.0", "gtk-4.0"}) {
-        const QVariant animations =
+        const QString animations =
             settingIn(config.filePath(QLatin1String(gtk) + QLatin1String("/settings.ini")),
-                      QStringLiteral("Settings/gtk-enable-animations"));
-        if (animations.isValid() && isOff(animations))
+                      QLatin1String("Settings"), QLatin1String("gtk-enable-animations"));
+        if (!animations.isNull() && isOff(animations))
             return true;
     }
     return false;
 }
 
-void askDesktopForLessMotion(QObject *context, std::function<void(bool lessMotion)> answer)
+MotionQuestion::MotionQuestion(QObject *parent) : QObject(parent) {}
+
+MotionQuestion::~MotionQuestion()
 {
+    stopAsking();
+}
+
+void MotionQuestion::ask()
+{
+    if (std::exchange(m_asked, true))
+        return;
     if (settingsAskLessMotion(
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))) {
-        answer(true);
+        emit answered(true);
         return;
     }
-    auto *gsettings = new QProcess(context);
-    QObject::connect(
-        gsettings, &QProcess::finished, context,
-        [gsettings, answer = std::move(answer)](int code, QProcess::ExitStatus status) {
-            gsettings->deleteLater();
-            if (status != QProcess::NormalExit || code != 0)
-                return;
-            answer(isOff(QString::fromUtf8(gsettings->readAllStandardOutput())));
-        });
+    m_gsettings = new QProcess(this);
+    connect(m_gsettings, &QProcess::readyReadStandardOutput, this, &MotionQuestion::onOutput);
+    connect(m_gsettings, &QProcess::finished, this,
+            [this](int code, QProcess::ExitStatus status) { onFinished(code, int(status)); });
     // No gsettings, no GNOME: the game moves as it always has.
-    QObject::connect(gsettings, &QProcess::errorOccurred, gsettings,
-                     [gsettings](QProcess::ProcessError error) {
-                         if (error == QProcess::FailedToStart)
-                             gsettings->deleteLater();
-                     });
-    gsettings->setProcessChannelMode(QProcess::SeparateChannels);
-    gsettings->setStandardErrorFile(QProcess::nullDevice());
-    gsettings->start(QStringLiteral("gsettings"),
-                     {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                      QStringLiteral("enable-animations")});
+    connect(m_gsettings, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            stopAsking();
+    });
+    m_gsettings->setStandardErrorFile(QProcess::nullDevice());
+    m_gsettings->start(QStringLiteral("gsettings"),
+                       {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                        QStringLiteral("enable-animations")});
+}
+
+void MotionQuestion::onOutput()
+{
+    m_output += m_gsettings->read(kLargestAnswerBytes + 1 - m_output.size());
+    // Whatever floods the game with output is no answer, and is not kept.
+    if (m_output.size() > kLargestAnswerBytes)
+        stopAsking();
+}
+
+void MotionQuestion::onFinished(int code, int status)
+{
+    m_output += m_gsettings->read(kLargestAnswerBytes + 1 - m_output.size());
+    const bool answers = status == QProcess::NormalExit && code == 0 &&
+                         m_output.size() <= kLargestAnswerBytes;
+    const QString answer = QString::fromUtf8(m_output);
+    stopAsking();
+    if (answers)
+        emit answered(isOff(answer));
+}
+
+void MotionQuestion::stopAsking()
+{
+    QProcess *gsettings = std::exchange(m_gsettings, nullptr);
+    if (!gsettings)
+        return;
+    gsettings->disconnect(this);
+    if (gsettings->state() != QProcess::NotRunning) {
+        // Killed, which no process can ignore: the wait is for the system to reap it.
+        gsettings->kill();
+        gsettings->waitForFinished(1000);
+    }
+    gsettings->deleteLater();
 }
 
 } // namespace startup
+
+#include "moc_motion_preference.cpp"

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QMutex>
+#include <QPointer>
 
 #include <atomic>
 #include <memory>
@@ -168,16 +170,31 @@ void SoundDevice::fail(const QString &reason)
     emit gaveUp(reason);
 }
 
-// The sound thread's event loop. As it ends, it deletes its objects on the thread itself, so
-// that whatever their deletion hands back to the thread for later, such as the parts of a sound
-// effect that was playing, is still deleted as the thread finishes.
+// The sound thread's event loop. As it ends, it deletes the objects still on it on the thread
+// itself, so that whatever their deletion hands back to the thread for later, such as the parts of
+// a sound effect that was playing, is still deleted as the thread finishes. An object deleted
+// before then is forgotten.
 class SoundThread::Loop : public WholeThread
 {
 public:
-    void adopt(QObject *object) { m_adopted << object; }
+    void adopt(QObject *object)
+    {
+        const QMutexLocker locked(&m_lock);
+        m_adopted.removeAll(nullptr);
+        m_adopted << object;
+    }
 
     // Also for a loop that never started, once nothing else can reach its objects.
-    void deleteAdopted() { qDeleteAll(std::exchange(m_adopted, {})); }
+    void deleteAdopted()
+    {
+        QList<QPointer<QObject>> adopted;
+        {
+            const QMutexLocker locked(&m_lock);
+            adopted = std::exchange(m_adopted, {});
+        }
+        for (const QPointer<QObject> &object : adopted)
+            delete object.data();
+    }
 
 protected:
     void run() override
@@ -187,7 +204,8 @@ protected:
     }
 
 private:
-    QList<QObject *> m_adopted;
+    QMutex m_lock;
+    QList<QPointer<QObject>> m_adopted;
 };
 
 SoundThread::SoundThread(Start start) : m_thread(std::make_unique<Loop>())
@@ -230,7 +248,12 @@ SoundPlayer::SoundPlayer(SoundThread &soundThread, const QString &file, QObject 
     connect(m_device, &SoundDevice::lostServer, this, &SoundPlayer::report);
 }
 
-SoundPlayer::~SoundPlayer() = default;
+SoundPlayer::~SoundPlayer()
+{
+    // With its output, and so its connection to the sound server and the thread that serves it:
+    // a game that switches targets all evening holds the two players of one target only.
+    m_device->deleteLater();
+}
 
 void SoundPlayer::open()
 {

@@ -13,7 +13,8 @@
 class SoundDevice;
 
 // The thread every sound object lives on, so that no call into the sound system can stall the
-// window. Calls made before it starts wait for it. Stopped and joined when destroyed.
+// window. Calls made before it starts wait for it. Stopped and joined when destroyed, which it
+// must be after every player made on it.
 class SoundThread
 {
 public:
