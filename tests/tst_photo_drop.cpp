@@ -4,6 +4,7 @@
 // writes for picture data, gone once the run is over. A fake maker, a shell script, records how
 // it was started in place of the real dialogs.
 #include "maker_run.h"
+#include "photo_copy.h"
 #include "photo_drop.h"
 
 #include <QAction>
@@ -132,6 +133,12 @@ void TestPhotoDrop::initTestCase()
     // The game's own picture files go here, where a test sees all of them.
     qputenv("TMPDIR", QFile::encodeName(m_folder.filePath(QStringLiteral("temporary"))));
     QCOMPARE(QDir::tempPath(), m_folder.filePath(QStringLiteral("temporary")));
+    // And its private copies of pasted photos here, in the session's own folder.
+    const QString runtime = m_folder.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
 
     QVERIFY(testPicture().save(file(QStringLiteral("face.png"))));
     // A JPEG by its content, whatever its name says.
@@ -228,9 +235,13 @@ void TestPhotoDrop::dragAndDrop(const QMimeData &data, bool *entered, bool *drop
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
 }
 
+// The copies in their folder, and anything in the temporary folder, where none belongs.
 QStringList TestPhotoDrop::leftPictureFiles() const
 {
-    return QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden);
+    QStringList left = QDir(targets::photoCopy::folder()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &stray : QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden))
+        left << QDir::tempPath() + u'/' + stray;
+    return left;
 }
 
 void TestPhotoDrop::waitForRunEnd()
@@ -334,7 +345,7 @@ void TestPhotoDrop::drop()
         QCOMPARE(leftPictureFiles(), QStringList());
         return;
     }
-    QCOMPARE(QFileInfo(arguments.back()).absolutePath(), QDir::tempPath());
+    QCOMPARE(QFileInfo(arguments.back()).absolutePath(), targets::photoCopy::folder());
     QCOMPARE(contents(out(QStringLiteral("mode"))), QByteArray("600\n"));
     QImageReader copy(out(QStringLiteral("photo")));
     QCOMPARE(copy.format(), QByteArray("png"));
@@ -384,7 +395,7 @@ void TestPhotoDrop::paste()
                                       .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(arguments.size(), 2);
     if (photo == QLatin1String("temporary")) {
-        QCOMPARE(QFileInfo(arguments.back()).absolutePath(), QDir::tempPath());
+        QCOMPARE(QFileInfo(arguments.back()).absolutePath(), targets::photoCopy::folder());
         QCOMPARE(contents(out(QStringLiteral("mode"))), QByteArray("600\n"));
     } else {
         QCOMPARE(arguments.back(), file(photo));
@@ -434,7 +445,7 @@ void TestPhotoDrop::pictureFileGoesWithTheRun()
     const QStringList left = leftPictureFiles();
     QCOMPARE(left.size(), 1);
     struct stat status = {};
-    QCOMPARE(::stat(QFile::encodeName(QDir(QDir::tempPath()).filePath(left.front())).constData(),
+    QCOMPARE(::stat(QFile::encodeName(QDir(targets::photoCopy::folder()).filePath(left.front())).constData(),
                     &status),
              0);
     QCOMPARE(status.st_mode & 07777, mode_t(0600));

@@ -7,6 +7,8 @@
 #include "first_frame.h"
 #include "main_window.h"
 #include "motion_preference.h"
+#include "photo_copy.h"
+#include "quit_signals.h"
 #include "sound_player.h"
 
 #include <QApplication>
@@ -25,6 +27,8 @@ int runGame(int argc, char *argv[])
 int playGame()
 {
     configureApplication();
+    // A logout's SIGTERM, or a closed terminal's SIGHUP, ends the game as EXIT does.
+    const QuitOnSignals quitOnSignals;
     const QString dataFolder = findDataFolder(QCoreApplication::applicationDirPath());
     if (dataFolder.isEmpty())
         return EXIT_FAILURE;
@@ -46,6 +50,8 @@ int playGame()
     afterFirstFrame(&window, [&soundThread, &window, &lessMotion] {
         soundThread.start();
         window.warmUp();
+        // What a killed game left behind of the photos pasted into it.
+        targets::photoCopy::sweep();
         lessMotion.ask();
     });
     window.show();

@@ -7,7 +7,12 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <cstdlib>
 #include <utility>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace targets {
 
@@ -22,8 +27,19 @@ QString forGame()
 
 MakerRun::MakerRun(QObject *parent) : QObject(parent), m_program(program()) {}
 
-// Out of line, where QTemporaryFile is whole.
-MakerRun::~MakerRun() = default;
+MakerRun::~MakerRun()
+{
+    if (!m_process)
+        return;
+    // Ended as a logout ends it, and killed if it does not end at once; only then does the photo
+    // written for it go.
+    m_process->disconnect(this);
+    m_process->terminate();
+    if (!m_process->waitForFinished(1000)) {
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
 
 QString MakerRun::program()
 {
@@ -74,6 +90,14 @@ void MakerRun::run(const QStringList &arguments)
     // The maker's complaints go where the game's go; its one line of output names the new target.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_process, &QProcess::finished, this, &MakerRun::onFinished);
+    // The maker ends with the game, however the game ends: it is told by the system when the
+    // game's main thread, which starts it, is gone, and never outlives it as an orphan.
+    const pid_t game = ::getpid();
+    m_process->setChildProcessModifier([game] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != game)
+            ::_exit(EXIT_FAILURE);
+    });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;

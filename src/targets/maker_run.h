@@ -13,15 +13,12 @@ class QTemporaryFile;
 namespace targets {
 
 // The target maker's dialogs, started for the game, which goes on while they are open. One run
-// at a time.
+// at a time. The maker ends with the game: with the run when it is destroyed, and with the game's
+// process however that ends.
 class MakerRun : public QObject
 {
     Q_OBJECT
 public:
-    // How the name of a photo the game wrote for the maker begins, a picture pasted or dropped
-    // from a browser: its name says nothing of whom it shows.
-    static constexpr char kWrittenPhotoPrefix[] = "pugnaro-photo-";
-
     explicit MakerRun(QObject *parent = nullptr);
     ~MakerRun() override;
 

@@ -60,6 +60,13 @@ GameWindow::GameWindow(const targets::Target &target, const SoundFactory &makeSo
                    tr("\"%1\" exists already. Replace it?").arg(QFileInfo(path).fileName()),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
+    m_mayQuit = [this] {
+        return QMessageBox::question(
+                   this, tr("EXIT"),
+                   tr("The target maker is still open. If the game ends now, the maker closes "
+                      "too, and a target it has not finished is not kept. End the game?"),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
     // Only a target of the game's own kind offers its singer back by default.
     if (m_target.name.isEmpty())
         m_ownFolder = m_target.folder;
@@ -324,6 +331,8 @@ void GameWindow::onAboutChosen()
 
 void GameWindow::onExitChosen()
 {
+    if (m_maker->isRunning() && !m_mayQuit())
+        return;
     QCoreApplication::exit(0);
 }
 

@@ -101,6 +101,10 @@ public:
         m_mayReplace = std::move(ask);
     }
 
+    // Asks whether EXIT may end the game while the target maker is open, which ends it too; tests
+    // replace the default, a question box.
+    void setQuitQuestion(std::function<bool()> ask) { m_mayQuit = std::move(ask); }
+
 signals:
     void phaseChanged(Bout::Phase phase);
 
@@ -147,6 +151,7 @@ private:
     FailureHandler m_fail = endWithError;
     FailureHandler m_warn = warnOnly;
     std::function<bool(const QString &path)> m_mayReplace;
+    std::function<bool()> m_mayQuit;
     SoundFactory m_makeSound;
     QString m_ownFolder;
     QString m_pendingFolder; // a new target, switched to when the bout is back to aiming

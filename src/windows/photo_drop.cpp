@@ -4,6 +4,7 @@
 #include "data_file.h"
 #include "game_files.h"
 #include "maker_run.h"
+#include "photo_copy.h"
 #include "window_texts.h"
 
 #include <QAction>
@@ -218,14 +219,9 @@ bool PhotoDrop::take(const QMimeData *data, const QPoint &at)
 
 bool PhotoDrop::startWithPicture(const QImage &picture, QString *reason)
 {
-    auto file = std::make_unique<QTemporaryFile>(
-        QDir(QDir::tempPath())
-            .filePath(QLatin1String(targets::MakerRun::kWrittenPhotoPrefix) +
-                      QLatin1String("XXXXXX.png")));
-    if (!file->open()) {
-        *reason = file->errorString();
+    std::unique_ptr<QTemporaryFile> file = targets::photoCopy::create(reason);
+    if (!file)
         return false;
-    }
     // A photo from the clipboard may be of anyone: no other user of this computer reads it.
     if (!file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         !isPrivate(file->handle())) {
@@ -238,8 +234,7 @@ bool PhotoDrop::startWithPicture(const QImage &picture, QString *reason)
                                                                : file->errorString();
         return false;
     }
-    // Closed, and still there until the run is over.
-    file->close();
+    // Kept open, and so locked as in use, until the run is over.
     m_maker->start(std::move(file));
     return true;
 }

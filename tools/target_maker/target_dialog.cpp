@@ -5,7 +5,7 @@
 #include "face_picker.h"
 #include "fitting.h"
 #include "game_files.h"
-#include "maker_run.h"
+#include "photo_copy.h"
 #include "photo_file.h"
 #include "photo_reader.h"
 #include "photo_to_target.h"
@@ -71,7 +71,7 @@ QString sentence(QString reason)
 QString nameFromFile(const QString &path)
 {
     QString name = QFileInfo(path).completeBaseName();
-    if (name.startsWith(QLatin1String(targets::MakerRun::kWrittenPhotoPrefix)))
+    if (name.startsWith(QLatin1String(targets::photoCopy::kPrefix)))
         return {};
     for (const QChar separator : {QLatin1Char('_'), QLatin1Char('-'), QLatin1Char('.')})
         name.replace(separator, QLatin1Char(' '));
