@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the game as the program does and chooses EXIT, for a test that times how long the game
 // then takes to end. With "silent FILE" it first waits until the sound FILE says it stays
-// silent; with "punch" it punches before EXIT, waiting for the picture as long as it takes; with
+// silent, and with "asked FILE" until FILE is there; with "punch" it punches before EXIT, waiting for the picture as long as it takes; with
 // "about" it opens the About window and waits until that shows before EXIT. It prints "playing"
 // as it starts to click, and closes a message box as soon as one shows, so that
 // it never waits on a person.
@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -69,6 +70,9 @@ int main(int argc, char *argv[])
     const qsizetype silent = arguments.indexOf(QLatin1String("silent"));
     if (silent >= 0 && silent + 1 < arguments.size())
         awaitedSound = QDir::current().absoluteFilePath(arguments.at(silent + 1)); // as the game names it
+    const qsizetype asked = arguments.indexOf(QLatin1String("asked"));
+    const QString askedFile = asked >= 0 && asked + 1 < arguments.size() ? arguments.at(asked + 1)
+                                                                         : QString();
     passOn = qInstallMessageHandler(watchMessages);
 
     // A timer of its own: a timer is never fired again while its last firing is still running,
@@ -82,9 +86,10 @@ int main(int argc, char *argv[])
 
     QTimer watch;
     QTimer aboutWatch;
-    QObject::connect(&watch, &QTimer::timeout, [&watch, &aboutWatch, punch, about] {
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &aboutWatch, &askedFile, punch, about] {
         GameWindow *window = shownWindow();
-        if (!window || (!awaitedSound.isEmpty() && !soundSilenced))
+        if (!window || (!awaitedSound.isEmpty() && !soundSilenced) ||
+            (!askedFile.isEmpty() && QFileInfo(askedFile).size() == 0))
             return;
         watch.stop();
         std::printf("playing\n");

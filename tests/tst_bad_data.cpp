@@ -25,6 +25,9 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cerrno>
+
+#include <signal.h>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -781,21 +784,35 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace_data()
     QTest::addColumn<int>("exitCode");
     // On stderr, with the file's full path for %1; empty: no picture is reported.
     QTest::addColumn<QString>("says");
+    // What the desktop's gsettings does, after it writes its process id; empty: the system's.
+    QTest::addColumn<QByteArray>("gsettings");
 
     const QString intact = QString::fromLatin1(files::kIntactPicture);
     const QString band = QString::fromLatin1(files::kBandPictures[0]);
     QTest::newRow("a pipe for the intact picture: the portrait stands in, EXIT ends the game")
-        << intact << QStringList() << 0 << QString();
+        << intact << QStringList() << 0 << QString() << QByteArray();
     QTest::newRow("a pipe for a band's picture: the punch reports it and ends the game")
         << band << QStringList{QStringLiteral("punch")} << 1
-        << QStringLiteral("Cannot load the picture \"%1\": it is a pipe, not a file.");
+        << QStringLiteral("Cannot load the picture \"%1\": it is a pipe, not a file.")
+        << QByteArray();
     for (const char *name : {files::kPunchSound, files::kHealingSound}) {
         const QString sound = QString::fromLatin1(name);
         QTest::newRow(qPrintable(QStringLiteral("a pipe for %1: silent, EXIT ends the game")
                                      .arg(sound)))
             << sound << QStringList{QStringLiteral("silent"), sound} << 0
-            << QStringLiteral("Sound \"%1\" stays silent: it is a pipe, not a file.");
+            << QStringLiteral("Sound \"%1\" stays silent: it is a pipe, not a file.")
+            << QByteArray();
     }
+    // The desktop is asked about motion as the window comes up, and EXIT may come before its
+    // answer.
+    const QString silentSound = QString::fromLatin1(files::kPunchSound);
+    const QStringList afterTheQuestion{QStringLiteral("silent"), silentSound};
+    const QString saysSilent =
+        QStringLiteral("Sound \"%1\" stays silent: it is a pipe, not a file.");
+    QTest::newRow("a gsettings that hangs: EXIT neither waits for it nor leaves it running")
+        << silentSound << afterTheQuestion << 0 << saysSilent << QByteArray("exec /bin/sleep 60");
+    QTest::newRow("a gsettings that answers at once: EXIT ends the game")
+        << silentSound << afterTheQuestion << 0 << saysSilent << QByteArray("echo false");
 }
 
 void TestBadData::exitEndsTheGameWhateverStandsInPlace()
@@ -804,9 +821,12 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, says);
+    QFETCH(QByteArray, gsettings);
 
     GameFolder folder;
     putInPlace(folder, file, Stand::Pipe, 0);
+    const QDir there(folder.path());
+    const QString pidFile = there.filePath(QStringLiteral("gsettings.pid"));
     QProcess game;
     game.setWorkingDirectory(folder.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -822,6 +842,19 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) +
                                QStringLiteral(":detect_leaks=0"));
+    if (!gsettings.isEmpty()) {
+        // EXIT comes once gsettings is running.
+        arguments << QStringLiteral("asked") << pidFile;
+        QVERIFY(there.mkpath(QStringLiteral("bin")));
+        const QString program = there.filePath(QStringLiteral("bin/gsettings"));
+        folder.writeFile(program, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" +
+                                      gsettings + '\n');
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        environment.insert(QStringLiteral("PATH"), there.filePath(QStringLiteral("bin")) + u':' +
+                                                       environment.value(QStringLiteral("PATH")));
+        // No settings file answers first.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), there.filePath(QStringLiteral("bin")));
+    }
     game.setProcessEnvironment(environment);
     game.start(QStringLiteral(EXIT_PROBE), arguments);
     QVERIFY(game.waitForStarted());
@@ -854,6 +887,15 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
     else
         QVERIFY2(errors.contains(says.arg(QDir(folder.path()).filePath(file))),
                  qPrintable(errors));
+    // Whatever the game asked is over with it, asked or not by the time EXIT came.
+    QVERIFY2(!errors.contains(QLatin1String("Destroyed while process")), qPrintable(errors));
+    QFile pid(pidFile);
+    if (!gsettings.isEmpty()) {
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const auto asked = pid_t(pid.readAll().trimmed().toLongLong());
+        QVERIFY(asked > 0);
+        QVERIFY2(::kill(asked, 0) != 0 && errno == ESRCH, "gsettings still runs");
+    }
 }
 
 QTEST_MAIN(TestBadData)

@@ -74,6 +74,7 @@ private slots:
     void captionNamesTheTarget_data();
     void captionNamesTheTarget();
     void switchedTargetPlaysAWholeBout();
+    void switchingAllEveningHoldsOneTarget();
     void switchKeepsTheTargetItHad_data();
     void switchKeepsTheTargetItHad();
     void targetMenuListsEveryTarget_data();
@@ -868,6 +869,50 @@ void TestMainWindow::switchedTargetPlaysAWholeBout()
     QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0);
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
                                        "healing rewind", "healing play"}));
+    QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
+}
+
+// How many of something this process holds now: threads in /proc/self/task, descriptors in
+// /proc/self/fd.
+int entriesIn(const char *folder)
+{
+    return int(QDir(QString::fromLatin1(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                           QDir::System)
+                   .size());
+}
+
+// The game's own sound players: each holds a connection to the sound server, a thread and a few
+// descriptors, which a switch lets go of for the old target's two. Counted after one switch and
+// after 200 more, once the sound thread has caught up.
+void TestMainWindow::switchingAllEveningHoldsOneTarget()
+{
+    // No server to reach: each player still makes its output, and tries.
+    const QByteArray previousServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/pugnaro-test/native");
+    const auto restore = qScopeGuard([&previousServer] {
+        if (previousServer.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", previousServer);
+    });
+    Game game({}, Sounds::Real);
+    GameFolder other(kOtherHue);
+    const QString folders[] = {game.folder.path(), other.path()};
+    const auto settled = [&game] {
+        // Each player has tried the server once, and said so.
+        QTRY_COMPARE_WITH_TIMEOUT(game.silenced, 2, 20000);
+        game.silenced = 0;
+    };
+    QVERIFY(game.form.switchTarget(folders[1]));
+    settled();
+    const int threads = entriesIn("/proc/self/task");
+    const int descriptors = entriesIn("/proc/self/fd");
+    for (int i = 0; i < 200; ++i) {
+        QVERIFY(game.form.switchTarget(folders[i % 2]));
+        settled();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(entriesIn("/proc/self/task") <= threads, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(entriesIn("/proc/self/fd") <= descriptors, 10000);
     QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
 }
 

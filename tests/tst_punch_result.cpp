@@ -16,7 +16,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -81,6 +85,36 @@ void punchInto(Game &game, int band)
     QCOMPARE(game.bandShown(), band);
 }
 
+// Whether the process pid is gone, reaped and all.
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Sets an environment variable for the life of the guard.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name), m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_previous.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_previous);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_previous;
+};
+
 } // namespace
 
 class TestPunchResult : public QObject
@@ -96,6 +130,8 @@ private slots:
     void newPictureEndsTheStrike();
     void lessMotionFromDesktopSettings_data();
     void lessMotionFromDesktopSettings();
+    void motionQuestionEndsWithItsOwner_data();
+    void motionQuestionEndsWithItsOwner();
     void suggestedName_data();
     void suggestedName();
     void savedPictureIsTheOneShown_data();
@@ -277,6 +313,78 @@ void TestPunchResult::lessMotionFromDesktopSettings()
             writeFile(folder.filePath(file), content);
     }
     QCOMPARE(startup::settingsAskLessMotion(config.path()), lessMotion);
+}
+
+// What GNOME's gsettings does in each row: a script that writes its process id, then does it.
+void TestPunchResult::motionQuestionEndsWithItsOwner_data()
+{
+    QTest::addColumn<QByteArray>("gsettings"); // empty: there is none
+    QTest::addColumn<int>("answer");           // 1: less motion, 0: as always, -1: none
+    QTest::addColumn<bool>("endsByItself");    // or only with the question
+
+    QTest::newRow("animations off: less motion") << QByteArray("echo false") << 1 << true;
+    QTest::newRow("animations on: as always") << QByteArray("echo true") << 0 << true;
+    QTest::newRow("a failing gsettings answers nothing")
+        << QByteArray("echo false; exit 1") << -1 << true;
+    QTest::newRow("no gsettings at all answers nothing") << QByteArray() << -1 << true;
+    QTest::newRow("a hanging gsettings is killed with the question, unanswered")
+        << QByteArray("exec /bin/sleep 60") << -1 << false;
+    QTest::newRow("a flood of output is no answer, and is stopped")
+        << QByteArray("exec /usr/bin/yes false") << -1 << true;
+}
+
+// The question is asked on its own, and whatever gsettings does, nothing of it outlives the
+// question: no answer after it, no process, and no wait for one that hangs.
+void TestPunchResult::motionQuestionEndsWithItsOwner()
+{
+    QFETCH(QByteArray, gsettings);
+    QFETCH(int, answer);
+    QFETCH(bool, endsByItself);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir there(folder.path());
+    QVERIFY(there.mkpath(QStringLiteral("bin")) && there.mkpath(QStringLiteral("config")));
+    const QString pidFile = there.filePath(QStringLiteral("pid"));
+    if (!gsettings.isEmpty()) {
+        const QString program = there.filePath(QStringLiteral("bin/gsettings"));
+        writeFile(program, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" +
+                               gsettings + '\n');
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    // Only this folder's programs, and no settings files to answer first: the scripts name the
+    // system's by their paths.
+    const ScopedEnvironment path("PATH", QFile::encodeName(there.filePath(QStringLiteral("bin"))));
+    const ScopedEnvironment config("XDG_CONFIG_HOME",
+                                   QFile::encodeName(there.filePath(QStringLiteral("config"))));
+
+    QList<bool> answers;
+    auto question = std::make_unique<startup::MotionQuestion>();
+    connect(question.get(), &startup::MotionQuestion::answered,
+            [&answers](bool lessMotion) { answers << lessMotion; });
+    question->ask();
+    question->ask(); // asked once
+    if (gsettings.isEmpty()) {
+        QTest::qWait(200);
+        QVERIFY(answers.isEmpty());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(pidFile).size() > 0, 20000);
+    QFile pidText(pidFile);
+    QVERIFY(pidText.open(QIODevice::ReadOnly));
+    const qint64 pid = pidText.readAll().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    if (endsByItself) {
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 20000);
+    } else {
+        QTest::qWait(300);
+        QVERIFY(!processGone(pid));
+    }
+    QCoreApplication::processEvents();
+    question.reset();
+    QVERIFY(processGone(pid));
+    QCoreApplication::processEvents();
+    QCOMPARE(answers, answer < 0 ? QList<bool>() : QList<bool>{answer == 1});
 }
 
 void TestPunchResult::suggestedName_data()
