@@ -2,15 +2,21 @@
 // Starts the game as the program does and chooses EXIT, for a test that times how long the game
 // then takes to end. With "silent FILE" it first waits until the sound FILE says it stays
 // silent, and with "asked FILE" until FILE is there; with "punch" it punches before EXIT, waiting for the picture as long as it takes; with
-// "about" it opens the About window and waits until that shows before EXIT. It prints "playing"
+// "about" it opens the About window and waits until that shows before EXIT; with "paste MAKER"
+// it first pastes a picture, for MAKER in the target maker's place. With "hold" it never chooses
+// EXIT, for a test that ends the game otherwise. It prints "playing"
 // as it starts to click, and closes a message box as soon as one shows, so that
 // it never waits on a person.
 #include "about_window.h"
 #include "game.h"
 #include "main_window.h"
+#include "maker_run.h"
+#include "photo_drop.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -19,6 +25,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -73,6 +80,10 @@ int main(int argc, char *argv[])
     const qsizetype asked = arguments.indexOf(QLatin1String("asked"));
     const QString askedFile = asked >= 0 && asked + 1 < arguments.size() ? arguments.at(asked + 1)
                                                                          : QString();
+    const qsizetype paste = arguments.indexOf(QLatin1String("paste"));
+    const QString maker =
+        paste >= 0 && paste + 1 < arguments.size() ? arguments.at(paste + 1) : QString();
+    const bool hold = arguments.contains(QLatin1String("hold"));
     passOn = qInstallMessageHandler(watchMessages);
 
     // A timer of its own: a timer is never fired again while its last firing is still running,
@@ -86,14 +97,24 @@ int main(int argc, char *argv[])
 
     QTimer watch;
     QTimer aboutWatch;
-    QObject::connect(&watch, &QTimer::timeout, [&watch, &aboutWatch, &askedFile, punch, about] {
+    bool pasted = false;
+    QObject::connect(&watch, &QTimer::timeout, [&, punch, about] {
         GameWindow *window = shownWindow();
+        if (window && !maker.isEmpty() && !std::exchange(pasted, true)) {
+            window->findChild<targets::MakerRun *>()->setProgram(maker);
+            QImage photo(64, 48, QImage::Format_RGB32);
+            photo.fill(Qt::darkCyan);
+            QGuiApplication::clipboard()->setImage(photo);
+            window->findChild<PhotoDrop *>()->pasteAction()->trigger();
+        }
         if (!window || (!awaitedSound.isEmpty() && !soundSilenced) ||
             (!askedFile.isEmpty() && QFileInfo(askedFile).size() == 0))
             return;
         watch.stop();
         std::printf("playing\n");
         std::fflush(stdout);
+        if (hold)
+            return;
         if (punch) {
             // The punch shows its picture, or reports why it cannot, before the click returns.
             window->setPictureWait(std::chrono::minutes(1));

@@ -325,6 +325,8 @@ private slots:
     void noFileInPlaceOfData();
     void exitEndsTheGameWhateverStandsInPlace_data();
     void exitEndsTheGameWhateverStandsInPlace();
+    void endedOtherwiseLeavesNothing_data();
+    void endedOtherwiseLeavesNothing();
 
 private:
     qint64 m_healthyPeakKb = 0;
@@ -896,6 +898,117 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
         QVERIFY(asked > 0);
         QVERIFY2(::kill(asked, 0) != 0 && errno == ESRCH, "gsettings still runs");
     }
+}
+
+namespace {
+
+// Whether the process pid has ended: gone, or a zombie that nobody reaped, which runs no more.
+bool processEnded(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && line.at(state) == 'Z';
+}
+
+// The game as the program starts it, with probe's arguments, where the session's own folder is
+// the target folder's; "playing" once it says so.
+class GameRun
+{
+public:
+    GameRun(const GameFolder &folder, const QStringList &arguments)
+    {
+        m_game.setWorkingDirectory(folder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        environment.insert(QStringLiteral("PULSE_SERVER"),
+                           QStringLiteral("unix:/nonexistent/pugnaro-test/native"));
+        m_game.setProcessEnvironment(environment);
+        m_game.start(QStringLiteral(EXIT_PROBE), arguments);
+    }
+    ~GameRun()
+    {
+        if (m_game.state() != QProcess::NotRunning) {
+            m_game.kill();
+            m_game.waitForFinished();
+        }
+    }
+    bool waitUntilPlaying()
+    {
+        QByteArray out;
+        const QDeadlineTimer startUp(60000);
+        while (!out.contains("playing\n") && m_game.state() != QProcess::NotRunning &&
+               !startUp.hasExpired()) {
+            m_game.waitForReadyRead(100);
+            out += m_game.readAllStandardOutput();
+        }
+        return out.contains("playing\n");
+    }
+    QProcess &process() { return m_game; }
+
+private:
+    QProcess m_game;
+};
+
+} // namespace
+
+void TestBadData::endedOtherwiseLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM, as at logout: the game quits as EXIT does") << int(SIGTERM);
+    QTest::newRow("SIGHUP, as its terminal closes: the same") << int(SIGHUP);
+    QTest::newRow("SIGKILL: the maker ends, and the next start sweeps the copy") << int(SIGKILL);
+}
+
+// The game ended while the target maker is open on a pasted photo, by a signal rather than EXIT:
+// the maker ends with it, and the game's private copy of the photo does not outlive it.
+void TestBadData::endedOtherwiseLeavesNothing()
+{
+    QFETCH(int, signal);
+    GameFolder folder;
+    const QDir there(folder.path());
+    const QString makerPid = there.filePath(QStringLiteral("maker.pid"));
+    const QString maker = there.filePath(QStringLiteral("maker"));
+    folder.writeFile(maker, "#!/bin/sh\necho $$ > '" + QFile::encodeName(makerPid) +
+                                "'\nexec /bin/sleep 600\n");
+    QVERIFY(QFile::setPermissions(maker, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QDir copies(there.filePath(QStringLiteral("pugnaro-photos")));
+    const auto copiesLeft = [&copies] { return copies.entryList(QDir::Files | QDir::Hidden); };
+
+    {
+        GameRun game(folder, {QStringLiteral("paste"), maker, QStringLiteral("asked"), makerPid,
+                              QStringLiteral("hold")});
+        QVERIFY2(game.waitUntilPlaying(), "the maker never started on the pasted photo");
+        QCOMPARE(copiesLeft().size(), 1);
+        QVERIFY(copiesLeft().first().startsWith(QLatin1String("pugnaro-photo-")));
+        QVERIFY(::kill(pid_t(game.process().processId()), signal) == 0);
+        QVERIFY(game.process().waitForFinished(10000));
+        if (signal == SIGKILL) {
+            QCOMPARE(game.process().exitStatus(), QProcess::CrashExit);
+        } else {
+            QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(game.process().exitCode(), 0);
+        }
+    }
+    QFile pid(makerPid);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const auto makerRun = pid_t(pid.readAll().trimmed().toLongLong());
+    QVERIFY(makerRun > 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(processEnded(makerRun), "the maker outlived the game", 10000);
+
+    if (signal == SIGKILL) {
+        QCOMPARE(copiesLeft().size(), 1); // nothing ran to remove it
+        GameRun next(folder, {});
+        QVERIFY(next.waitUntilPlaying());
+        QVERIFY(next.process().waitForFinished(10000));
+        QCOMPARE(next.process().exitCode(), 0);
+    }
+    QCOMPARE(copiesLeft(), QStringList());
 }
 
 QTEST_MAIN(TestBadData)

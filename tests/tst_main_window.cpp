@@ -32,7 +32,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+
+#include <signal.h>
 
 class TestMainWindow : public QObject
 {
@@ -724,31 +727,70 @@ void TestMainWindow::exitEndsTheProgram_data()
 {
     QTest::addColumn<bool>("byWindowManager");
     QTest::addColumn<bool>("aboutShown");
-    QTest::newRow("EXIT menu item") << false << false;
-    QTest::newRow("window manager closes the window") << true << false;
-    QTest::newRow("EXIT while the About window is shown") << false << true;
-    QTest::newRow("window manager closes it while About is shown") << true << true;
+    QTest::addColumn<int>("makerOpen"); // -1: no maker; else the player's answer to the question
+    QTest::newRow("EXIT menu item") << false << false << -1;
+    QTest::newRow("window manager closes the window") << true << false << -1;
+    QTest::newRow("EXIT while the About window is shown") << false << true << -1;
+    QTest::newRow("window manager closes it while About is shown") << true << true << -1;
+    QTest::newRow("EXIT while the maker is open asks, and No plays on") << false << false << 0;
+    QTest::newRow("EXIT while the maker is open asks, and Yes ends both") << false << false << 1;
+    QTest::newRow("the window manager's close asks the same") << true << false << 0;
 }
 
 void TestMainWindow::exitEndsTheProgram()
 {
     QFETCH(bool, byWindowManager);
     QFETCH(bool, aboutShown);
-    Game game;
-    if (aboutShown) {
-        game.chooseMenu("mnu1");
-        QVERIFY(Game::about()->isVisible());
+    QFETCH(int, makerOpen);
+    QTemporaryDir makerFolder;
+    QVERIFY(makerFolder.isValid());
+    const QString makerPid = QDir(makerFolder.path()).filePath(QStringLiteral("pid"));
+    int asked = 0;
+    {
+        Game game;
+        if (aboutShown) {
+            game.chooseMenu("mnu1");
+            QVERIFY(Game::about()->isVisible());
+        }
+        if (makerOpen >= 0) {
+            // A maker that stays open until it is ended.
+            const QString program = QDir(makerFolder.path()).filePath(QStringLiteral("maker"));
+            GameFolder::writeFile(program, "#!/bin/sh\necho $$ > '" + QFile::encodeName(makerPid) +
+                                   "'\nexec /bin/sleep 600\n");
+            QVERIFY(QFile::setPermissions(program,
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            auto *maker = game.form.findChild<targets::MakerRun *>();
+            QVERIFY(maker);
+            maker->setProgram(program);
+            game.form.setQuitQuestion([&asked, makerOpen] {
+                ++asked;
+                return makerOpen == 1;
+            });
+            game.form.onNewTargetChosen();
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(makerPid).size() > 0, 20000);
+        }
+        constexpr int kStillRunning = 99;
+        // Long enough for EXIT, which is at once; the game that goes on ends here.
+        QTimer::singleShot(makerOpen == 0 ? 300 : 5000, &game.form,
+                           [] { QCoreApplication::exit(kStillRunning); });
+        QTimer::singleShot(0, &game.form, [&game, byWindowManager] {
+            if (byWindowManager)
+                game.form.close();
+            else
+                game.chooseMenu("mnu2");
+        });
+        // The application's own loop, as in the game: EXIT ends it with status 0.
+        QCOMPARE(QApplication::exec(), makerOpen == 0 ? kStillRunning : 0);
+        QCOMPARE(asked, makerOpen >= 0 ? 1 : 0);
     }
-    constexpr int kStillRunning = 99;
-    QTimer::singleShot(5000, &game.form, [] { QCoreApplication::exit(kStillRunning); });
-    QTimer::singleShot(0, &game.form, [&game, byWindowManager] {
-        if (byWindowManager)
-            game.form.close();
-        else
-            game.chooseMenu("mnu2");
-    });
-    // The application's own loop, as in the game: EXIT ends it with status 0.
-    QCOMPARE(QApplication::exec(), 0);
+    // The maker ends with the game's window, however the player answered.
+    if (makerOpen >= 0) {
+        QFile pid(makerPid);
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const auto maker = pid_t(pid.readAll().trimmed().toLongLong());
+        QVERIFY(maker > 0);
+        QVERIFY(::kill(maker, 0) != 0 && errno == ESRCH);
+    }
 }
 
 namespace {

@@ -29,6 +29,8 @@ int playGame()
     configureApplication();
     // A logout's SIGTERM, or a closed terminal's SIGHUP, ends the game as EXIT does.
     const QuitOnSignals quitOnSignals;
+    // What a killed game left behind of the photos pasted into it: a look into one folder.
+    targets::photoCopy::sweep();
     const QString dataFolder = findDataFolder(QCoreApplication::applicationDirPath());
     if (dataFolder.isEmpty())
         return EXIT_FAILURE;
@@ -50,8 +52,6 @@ int playGame()
     afterFirstFrame(&window, [&soundThread, &window, &lessMotion] {
         soundThread.start();
         window.warmUp();
-        // What a killed game left behind of the photos pasted into it.
-        targets::photoCopy::sweep();
         lessMotion.ask();
     });
     window.show();
