@@ -4,11 +4,11 @@
 # the About window and closes it the way the window manager closes a window (WM_DELETE_WINDOW),
 # 20 times the moment it shows and 20 times half a second later: each close puts it away within
 # two seconds, and the game goes on. Skipped (77), saying why, without openbox or xdotool.
-# Usage: about_close.sh BUILD_DIR GAME WM_DELETE
+# Usage: about_close.sh BUILD_DIR GAME X_PEER
 set -euo pipefail
 build=$(realpath "$1")
 game_program=$2
-wm_delete=$3
+x_peer=$3
 
 skip() {
     echo "SKIPPED: $*"
@@ -60,7 +60,7 @@ for wait_first in 0 0.5; do
         done
         [[ -n $about ]] || fail "About did not show (round $round, closed after ${wait_first} s)"
         sleep "$wait_first"
-        "$wm_delete" "$about"
+        "$x_peer" delete "$about"
         for _ in $(seq 100); do
             [[ -z $(about_shown) ]] && break
             sleep 0.02

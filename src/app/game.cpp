@@ -3,6 +3,7 @@
 
 #include "appearance.h"
 #include "application.h"
+#include "clipboard_handover.h"
 #include "data_folder.h"
 #include "first_frame.h"
 #include "main_window.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -55,7 +57,11 @@ int playGame()
         lessMotion.ask();
     });
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    window.hide();
+    // Briefly: a clipboard manager that never answers holds no one's game for long.
+    appearance::handOverClipboard(std::chrono::milliseconds(500));
+    return status;
 }
 
 } // namespace startup
