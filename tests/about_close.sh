@@ -10,34 +10,15 @@ build=$(realpath "$1")
 game_program=$2
 x_peer=$3
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-for tool in Xvfb openbox xdotool; do
-    command -v "$tool" >/dev/null || skip "no $tool (Debian's xvfb, openbox and xdotool packages)"
-done
+DEBIAN="xvfb, openbox and xdotool"
+source "$(dirname "$0")/desktop_session.sh"
+need Xvfb openbox xdotool
 source "$(dirname "$0")/../scripts/headless_x.sh"
 
-work=$(mktemp -d)
-xvfb= openbox_pid= game=
-cleanup() {
-    for pid in $game $openbox_pid $xvfb; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
-    sed 's/^/game: /' "$work/game.log" | tail -n 20
-    exit 1
-}
-
 start_headless_x "$work"
+ended+=("$xvfb")
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
+ended+=($!)
 for _ in $(seq 50); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
@@ -45,6 +26,7 @@ done
 
 (cd "$build" && QT_QPA_PLATFORM=xcb exec "$game_program") >"$work/game.log" 2>&1 &
 game=$!
+ended+=("$game")
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pugnaro 2$' | head -n 1) ||
     fail "no game window"
 sleep 0.5

@@ -11,37 +11,20 @@ build=$(realpath "$1")
 game_program=$2
 x_peer=$3
 
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || skip "no $tool (Debian's xvfb and xdotool packages)"
-done
+DEBIAN="xvfb and xdotool"
+source "$(dirname "$0")/desktop_session.sh"
+need Xvfb xdotool
 source "$(dirname "$0")/../scripts/headless_x.sh"
 
-work=$(mktemp -d)
-xvfb= manager= game=
-cleanup() {
-    for pid in $game $manager $xvfb; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
-    sed 's/^/game: /' "$work/game.log" | tail -n 20
-    exit 1
-}
-
 start_headless_x "$work"
+ended+=("$xvfb")
 mkdir -m 700 "$work/runtime"
+manager=
 for kind in none answering stuck; do
     if [[ $kind != none ]]; then
         coproc peer { exec "$x_peer" clipboard-manager "$kind"; }
         manager=$peer_PID
+        ended+=("$manager")
         read -r -t 10 ready <&"${peer[0]}" && [[ $ready == ready ]] ||
             fail "the $kind clipboard manager did not start"
     fi
@@ -49,6 +32,7 @@ for kind in none answering stuck; do
         PULSE_SERVER=unix:/nonexistent/pugnaro-test/native exec "$game_program") \
         >"$work/game.log" 2>&1 &
     game=$!
+    ended+=("$game")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pugnaro 2$' | head -n 1) ||
         fail "no game window"
     [[ $("$x_peer" clipboard-owner) == 0 ]] || fail "the clipboard was owned before the copy"
@@ -71,7 +55,6 @@ for kind in none answering stuck; do
         fail "with the $kind clipboard manager, the game still runs $took ms after its close"
     fi
     wait "$game" || fail "the game ended with status $?"
-    game=
     ((took <= 3000)) || fail "with the $kind clipboard manager, the game took $took ms to end"
     echo "clipboard manager $kind: the game ended $took ms after its window was closed"
     if [[ -n $manager ]]; then

@@ -779,6 +779,74 @@ void TestBadData::noFileInPlaceOfData()
 // No thread of the game is left waiting on a file: with a pipe that no one writes to in place of
 // a picture or a sound, the game ends at once when EXIT is chosen, or when a punch reports the
 // picture. Run as the program runs, in a process of its own, timed on this test's clock.
+namespace {
+
+// Whether the process pid has ended: gone, or a zombie that nobody reaped, which runs no more.
+bool processEnded(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < line.size() && line.at(state) == 'Z';
+}
+
+// The game as the program starts it, with probe's arguments, where the session's own folder is
+// the target folder's; "playing" once it says so.
+class GameRun
+{
+public:
+    GameRun(const GameFolder &folder, const QStringList &arguments,
+            const QProcessEnvironment &extra = {})
+    {
+        m_game.setWorkingDirectory(folder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        // No sound server to reach: nothing is heard from a test.
+        environment.insert(QStringLiteral("PULSE_SERVER"),
+                           QStringLiteral("unix:/nonexistent/pugnaro-test/native"));
+        // These runs are judged by their exit status; under the sanitizers, the leak check at
+        // exit (which the other probes make) would turn a rare report from the toolkit's own
+        // teardown into another status.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":detect_leaks=0"));
+        environment.insert(extra);
+        m_game.setProcessEnvironment(environment);
+        m_game.start(QStringLiteral(EXIT_PROBE), arguments);
+    }
+    ~GameRun()
+    {
+        if (m_game.state() != QProcess::NotRunning) {
+            m_game.kill();
+            m_game.waitForFinished();
+        }
+    }
+    // Generous: the start is never what a test times.
+    bool waitUntilPlaying()
+    {
+        QByteArray out;
+        const QDeadlineTimer startUp(60000);
+        while (!out.contains("playing\n") && m_game.state() != QProcess::NotRunning &&
+               !startUp.hasExpired()) {
+            m_game.waitForReadyRead(100);
+            out += m_game.readAllStandardOutput();
+        }
+        return out.contains("playing\n");
+    }
+    QProcess &process() { return m_game; }
+
+private:
+    QProcess m_game;
+};
+
+} // namespace
+
 void TestBadData::exitEndsTheGameWhateverStandsInPlace_data()
 {
     QTest::addColumn<QString>("file");
@@ -829,21 +897,7 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
     putInPlace(folder, file, Stand::Pipe, 0);
     const QDir there(folder.path());
     const QString pidFile = there.filePath(QStringLiteral("gsettings.pid"));
-    QProcess game;
-    game.setWorkingDirectory(folder.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
-    // No sound server to reach: nothing is heard from a test.
-    environment.insert(QStringLiteral("PULSE_SERVER"),
-                       QStringLiteral("unix:/nonexistent/pugnaro-test/native"));
-    // This test reads the exit status EXIT gives; under the sanitizers, the leak check at exit
-    // (which the other probes make) would turn a rare report from the toolkit's own teardown
-    // into another status.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                               QStringLiteral(":detect_leaks=0"));
+    QProcessEnvironment environment;
     if (!gsettings.isEmpty()) {
         // EXIT comes once gsettings is running.
         arguments << QStringLiteral("asked") << pidFile;
@@ -852,33 +906,21 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
         folder.writeFile(program, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" +
                                       gsettings + '\n');
         QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        environment.insert(QStringLiteral("PATH"), there.filePath(QStringLiteral("bin")) + u':' +
-                                                       environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("PATH"),
+                           there.filePath(QStringLiteral("bin")) + u':' +
+                               QProcessEnvironment::systemEnvironment().value(
+                                   QStringLiteral("PATH")));
         // No settings file answers first.
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), there.filePath(QStringLiteral("bin")));
     }
-    game.setProcessEnvironment(environment);
-    game.start(QStringLiteral(EXIT_PROBE), arguments);
-    QVERIFY(game.waitForStarted());
-
-    // Generous: the start is not what is timed.
-    QByteArray out;
-    const QDeadlineTimer startUp(60000);
-    while (!out.contains("playing\n") && game.state() != QProcess::NotRunning &&
-           !startUp.hasExpired()) {
-        game.waitForReadyRead(100);
-        out += game.readAllStandardOutput();
-    }
-    QVERIFY2(out.contains("playing\n"), "the game was never ready to be played");
+    GameRun run(folder, arguments, environment);
+    QProcess &game = run.process();
+    QVERIFY2(run.waitUntilPlaying(), "the game was never ready to be played");
     QElapsedTimer clock;
     clock.start();
     // A few seconds, far beyond the moment EXIT takes, for a busy machine.
     const bool ended = game.state() == QProcess::NotRunning || game.waitForFinished(5000);
     const qint64 took = clock.elapsed();
-    if (!ended) {
-        game.kill();
-        game.waitForFinished();
-    }
     QVERIFY2(ended, qPrintable(QStringLiteral("still running %1 ms on").arg(took)));
     qInfo("the game ended %lld ms after it was played", took);
     const QString errors = QString::fromUtf8(game.readAllStandardError());
@@ -896,66 +938,9 @@ void TestBadData::exitEndsTheGameWhateverStandsInPlace()
         QVERIFY(pid.open(QIODevice::ReadOnly));
         const auto asked = pid_t(pid.readAll().trimmed().toLongLong());
         QVERIFY(asked > 0);
-        QVERIFY2(::kill(asked, 0) != 0 && errno == ESRCH, "gsettings still runs");
+        QVERIFY2(processEnded(asked), "gsettings still runs");
     }
 }
-
-namespace {
-
-// Whether the process pid has ended: gone, or a zombie that nobody reaped, which runs no more.
-bool processEnded(pid_t pid)
-{
-    if (::kill(pid, 0) != 0 && errno == ESRCH)
-        return true;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state < line.size() && line.at(state) == 'Z';
-}
-
-// The game as the program starts it, with probe's arguments, where the session's own folder is
-// the target folder's; "playing" once it says so.
-class GameRun
-{
-public:
-    GameRun(const GameFolder &folder, const QStringList &arguments)
-    {
-        m_game.setWorkingDirectory(folder.path());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
-        environment.insert(QStringLiteral("PULSE_SERVER"),
-                           QStringLiteral("unix:/nonexistent/pugnaro-test/native"));
-        m_game.setProcessEnvironment(environment);
-        m_game.start(QStringLiteral(EXIT_PROBE), arguments);
-    }
-    ~GameRun()
-    {
-        if (m_game.state() != QProcess::NotRunning) {
-            m_game.kill();
-            m_game.waitForFinished();
-        }
-    }
-    bool waitUntilPlaying()
-    {
-        QByteArray out;
-        const QDeadlineTimer startUp(60000);
-        while (!out.contains("playing\n") && m_game.state() != QProcess::NotRunning &&
-               !startUp.hasExpired()) {
-            m_game.waitForReadyRead(100);
-            out += m_game.readAllStandardOutput();
-        }
-        return out.contains("playing\n");
-    }
-    QProcess &process() { return m_game; }
-
-private:
-    QProcess m_game;
-};
-
-} // namespace
 
 void TestBadData::endedOtherwiseLeavesNothing_data()
 {

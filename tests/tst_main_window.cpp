@@ -7,6 +7,7 @@
 #include "maker_run.h"
 #include "meter.h"
 #include "picture_box.h"
+#include "scoped_environment.h"
 #include "surface.h"
 #include "target_key.h"
 #include "target_list.h"
@@ -929,14 +930,7 @@ int entriesIn(const char *folder)
 void TestMainWindow::switchingAllEveningHoldsOneTarget()
 {
     // No server to reach: each player still makes its output, and tries.
-    const QByteArray previousServer = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:/nonexistent/pugnaro-test/native");
-    const auto restore = qScopeGuard([&previousServer] {
-        if (previousServer.isNull())
-            qunsetenv("PULSE_SERVER");
-        else
-            qputenv("PULSE_SERVER", previousServer);
-    });
+    const ScopedEnvironment noServer("PULSE_SERVER", "unix:/nonexistent/pugnaro-test/native");
     Game game({}, Sounds::Real);
     GameFolder other(kOtherHue);
     const QString folders[] = {game.folder.path(), other.path()};

@@ -4,6 +4,7 @@
 #include "kept_picture.h"
 #include "motion_preference.h"
 #include "picture_box.h"
+#include "scoped_environment.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -90,30 +91,6 @@ bool processGone(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
-
-// Sets an environment variable for the life of the guard.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QByteArray &value)
-        : m_name(name), m_previous(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_previous.isNull())
-            qunsetenv(m_name);
-        else
-            qputenv(m_name, m_previous);
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-private:
-    const char *m_name;
-    QByteArray m_previous;
-};
 
 } // namespace
 

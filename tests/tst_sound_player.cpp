@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_player.h"
 
+#include "scoped_environment.h"
 #include "sound_output.h"
 #include "wav_file.h"
 
@@ -106,30 +107,6 @@ public:
 
 private:
     QTimer m_timer;
-};
-
-// Sets an environment variable for the life of the guard.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QByteArray &value)
-        : m_name(name), m_previous(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_previous.isNull())
-            qunsetenv(m_name);
-        else
-            qputenv(m_name, m_previous);
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-private:
-    const char *m_name;
-    QByteArray m_previous;
 };
 
 // A private sound server with a silent output, its socket in a folder of its own. Stopped and
