@@ -62,7 +62,8 @@ inline QRect twipsToPixels(const QRect &twips)
 
 using Phase = GameWindow::Phase;
 
-// Stands in for the sound system: logs each call, as "punch open" or "healing play".
+// Stands in for the sound system: logs each call, as "punch open" or "healing play", and a play
+// by pain band with its band, as "punch play 5".
 class LoggedSound : public SoundEffect
 {
 public:
@@ -70,6 +71,10 @@ public:
     void open() override { m_log << m_name + QLatin1String(" open"); }
     void rewind() override { m_log << m_name + QLatin1String(" rewind"); }
     void play() override { m_log << m_name + QLatin1String(" play"); }
+    void play(int band) override
+    {
+        m_log << m_name + QLatin1String(" play ") + QString::number(band);
+    }
 
 private:
     QStringList &m_log;

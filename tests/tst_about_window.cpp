@@ -126,7 +126,8 @@ void TestAboutWindow::boutGoesOnBehindIt()
     game.clickOn(game.healing);
     QCOMPARE(game.phase(), Phase::Aiming);
     QVERIFY(Game::about()->isVisible());
-    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind",
+                                       QStringLiteral("punch play %1").arg(expected),
                                        "healing rewind", "healing play"}));
 }
 

@@ -130,7 +130,7 @@ struct Model
         if (sum < 1 || sum > 30)
             fault = QStringLiteral("a pain of %1").arg(sum);
         picture = (sum - 1) / 6 + 1;
-        sounds << QStringLiteral("punch rewind") << QStringLiteral("punch play");
+        sounds << QStringLiteral("punch rewind") << QStringLiteral("punch play %1").arg(picture);
         phase = Phase::Result;
         cry = 0;
         distance = 0;

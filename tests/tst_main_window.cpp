@@ -365,8 +365,9 @@ void TestMainWindow::wholeBout()
     QCOMPARE(game.meter->value(), 0);
     QCOMPARE(game.selector->currentText(), QStringLiteral("Take This!"));
     QVERIFY(game.power->isHidden());
-    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
-                                       "healing rewind", "healing play"}));
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind",
+                                       QStringLiteral("punch play %1").arg(band), "healing rewind",
+                                       "healing play"}));
     QVERIFY(game.failures.isEmpty());
 }
 
@@ -667,8 +668,9 @@ void TestMainWindow::slowPictureLeavesTheWindowAnswering()
     game.form.onHealingClicked(); // as a screen reader may press the picture
     QTRY_COMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(game.bandShown(), 0);
-    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
-                                       "healing rewind", "healing play"}));
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind",
+                                       QStringLiteral("punch play %1").arg(band), "healing rewind",
+                                       "healing play"}));
     QVERIFY(game.failures.isEmpty());
 }
 
@@ -910,7 +912,7 @@ void TestMainWindow::switchedTargetPlaysAWholeBout()
     game.clickOn(game.healing);
     QCOMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0);
-    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play",
+    QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play 3",
                                        "healing rewind", "healing play"}));
     QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
 }

@@ -219,7 +219,7 @@ void TestPunchResult::punchStrikesThePictureItShows()
             game.form.setMotionReduced(lessMotion);
             punchInto(game, band);
             QVERIFY(game.target->isStriking());
-            QVERIFY(game.sounds.contains(QStringLiteral("punch play")));
+            QVERIFY(game.sounds.contains(QStringLiteral("punch play %1").arg(band)));
             QVERIFY(game.target->impactNow().flash > 0);
             for (; game.target->isStriking(); now += 5)
                 farthest[band] = std::max(farthest[band], reach(game.target->impactNow().offset));

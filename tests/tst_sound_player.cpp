@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_player.h"
 
+#include "punch_weights.h"
 #include "scoped_environment.h"
 #include "sound_output.h"
 #include "wav_file.h"
@@ -82,13 +83,13 @@ void expectSilenceReported(const QString &file, const QString &reason)
         qPrintable(QStringLiteral("Sound \"%1\" stays silent: %2.").arg(file, reason)));
 }
 
-// Gives a player what the window gives it: an open, then punches.
+// Gives a player what the window gives it: an open, then punches, each of the next pain band.
 void punch(SoundPlayer &player, int times)
 {
     player.open();
     for (int i = 0; i < times; ++i) {
         player.rewind();
-        player.play();
+        player.play(1 + i % punchWeights::kBands);
     }
 }
 
@@ -98,9 +99,9 @@ class Punching
 public:
     Punching(SoundPlayer &player, int intervalMs)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, &player, [&player] {
+        QObject::connect(&m_timer, &QTimer::timeout, &player, [&player, band = 0]() mutable {
             player.rewind();
-            player.play();
+            player.play(1 + band++ % punchWeights::kBands);
         });
         m_timer.start(intervalMs);
     }
@@ -261,6 +262,7 @@ private slots:
     void unusableSoundSilencesOnce_data();
     void unusableSoundSilencesOnce();
     void frozenServerKeepsNoStaleStreams();
+    void rewindStartsTheSoundAgain_data();
     void rewindStartsTheSoundAgain();
     void serverFoundAgain_data();
     void serverFoundAgain();
@@ -354,31 +356,51 @@ void TestSoundPlayer::frozenServerKeepsNoStaleStreams()
     QCOMPARE(silenced.size(), 0);
 }
 
-// A punch while the sound plays starts it again from its first sample: rewind() ends the stream
-// that plays, and play() makes a new one. A play() alone leaves the sound playing on.
+void TestSoundPlayer::rewindStartsTheSoundAgain_data()
+{
+    // The bands of the three plays; 0 for play() without one, the file as it is.
+    QTest::addColumn<QList<int>>("bands");
+
+    QTest::newRow("the file as it is") << QList<int>{0, 0, 0};
+    QTest::newRow("a slap over a knockout") << QList<int>{punchWeights::kBands, 1, 3};
+    QTest::newRow("a knockout over a slap") << QList<int>{1, punchWeights::kBands, 3};
+}
+
+// A punch while the sound plays starts it again from its first sample, whatever band either
+// is: rewind() ends the stream that plays, and play() makes a new one. A play() alone leaves the
+// sound playing on.
 void TestSoundPlayer::rewindStartsTheSoundAgain()
 {
+    QFETCH(QList<int>, bands);
     if (!hasSoundServer())
         QSKIP("needs pulseaudio and pactl");
     PrivateSoundServer server;
     QTRY_VERIFY_WITH_TIMEOUT(server.isUp(), 10000);
     const ScopedEnvironment pointed("PULSE_SERVER", server.address());
 
-    // Far longer than the test: a stream that ends did so because it was rewound.
-    const SoundFile file(playableFile(20.0));
+    // Longer than the test in every version: a stream that ends did so because it was rewound.
+    const SoundFile file(playableFile(5.0));
     SoundThread thread;
     SoundPlayer player(thread, file.path());
     QSignalSpy silenced(&player, &SoundPlayer::silenced);
-    punch(player, 1);
+    const auto play = [&player](int band) {
+        if (band == 0)
+            player.play();
+        else
+            player.play(band);
+    };
+    player.open();
+    player.rewind();
+    play(bands[0]);
     QTRY_COMPARE_WITH_TIMEOUT(server.streams(), 1, 5000);
     const QList<int> first = server.streamIds();
 
     player.rewind();
-    player.play();
+    play(bands[1]);
     QList<int> second;
     QTRY_VERIFY_WITH_TIMEOUT((second = server.streamIds()).size() == 1 && second != first, 3000);
 
-    player.play();
+    play(bands[2]);
     QTest::qWait(300); // time for a new stream, which must not come
     QCOMPARE(server.streamIds(), second);
     QCOMPARE(silenced.size(), 0);

@@ -17,7 +17,11 @@ public:
 
     virtual void open() = 0;
     virtual void rewind() = 0;
+    // The sound as its file holds it.
     virtual void play() = 0;
+    // The sound as a blow of the pain band, from 1, a slap (lighter, shorter, higher), to the
+    // last band, a knockout (heavier, longer, deeper). A band outside them plays as play() does.
+    virtual void play(int band) = 0;
 };
 
 // Makes the effect for a sound file, given by its absolute path.
@@ -30,6 +34,7 @@ public:
     void open() override {}
     void rewind() override {}
     void play() override {}
+    void play(int) override {}
 };
 
 inline std::unique_ptr<SoundEffect> silentSound(const QString &)

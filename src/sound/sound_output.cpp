@@ -42,11 +42,33 @@ private:
 
 class PulseOutput;
 
-// One playback of the whole sound, on a stream of its own.
+// What the server is given to play: the samples and their format as the server names it.
+struct Take
+{
+    const char *samples = nullptr;
+    std::size_t bytes = 0;
+    pa_sample_spec spec{};
+};
+
+Take takeOf(const SoundSamples &sound)
+{
+    static constexpr pa_sample_format_t kFormats[] = {
+        PA_SAMPLE_U8, PA_SAMPLE_S16LE, PA_SAMPLE_S24LE, PA_SAMPLE_S32LE, PA_SAMPLE_FLOAT32LE};
+    Take take;
+    take.samples = static_cast<const char *>(sound.samples);
+    take.bytes = sound.bytes;
+    take.spec.format = kFormats[sound.format];
+    take.spec.channels = static_cast<uint8_t>(sound.channels);
+    take.spec.rate = static_cast<uint32_t>(sound.rate);
+    return take;
+}
+
+// One playback of a whole take, on a stream of its own.
 struct Voice
 {
     PulseOutput *owner = nullptr;
     pa_stream *stream = nullptr;
+    Take take;
     pa_operation *drain = nullptr;
     Clock::time_point requested;
     std::size_t written = 0;
@@ -61,15 +83,9 @@ class PulseOutput final : public SoundOutput
 {
 public:
     PulseOutput(const SoundSource &source, SoundListener *listener)
-        : m_application(source.application), m_name(source.name),
-          m_samples(static_cast<const char *>(source.samples)), m_bytes(source.bytes),
+        : m_application(source.application), m_name(source.name), m_spec(takeOf(source.sound).spec),
           m_listener(listener)
     {
-        static constexpr pa_sample_format_t kFormats[] = {
-            PA_SAMPLE_U8, PA_SAMPLE_S16LE, PA_SAMPLE_S24LE, PA_SAMPLE_S32LE, PA_SAMPLE_FLOAT32LE};
-        m_spec.format = kFormats[source.format];
-        m_spec.channels = static_cast<uint8_t>(source.channels);
-        m_spec.rate = static_cast<uint32_t>(source.rate);
     }
 
     ~PulseOutput() override
@@ -116,8 +132,9 @@ public:
             drop(*m_current);
     }
 
-    void play() override
+    void play(const SoundSamples &samples) override
     {
+        const Take take = takeOf(samples);
         Lock lock(m_loop);
         reap();
         if (m_failed || m_current)
@@ -133,21 +150,23 @@ public:
                 return;
         }
         if (!m_ready) {
-            m_pending = now;
+            m_pending = Pending{now, take};
             return;
         }
         // A stream the server has not made ready yet has played nothing: it serves as well as
-        // a fresh one, and spares the server a pile of them after a freeze.
+        // a fresh one of its format, and spares the server a pile of them after a freeze.
         for (Voice &voice : m_voices) {
             if (voice.dropped && !voice.finished &&
-                pa_stream_get_state(voice.stream) == PA_STREAM_CREATING) {
+                pa_stream_get_state(voice.stream) == PA_STREAM_CREATING &&
+                pa_sample_spec_equal(&voice.take.spec, &take.spec)) {
                 voice.dropped = false;
                 voice.requested = now;
+                voice.take = take;
                 m_current = &voice;
                 return;
             }
         }
-        startVoice(now);
+        startVoice(now, take);
     }
 
 private:
@@ -158,8 +177,8 @@ private:
         case PA_CONTEXT_READY:
             output->m_ready = true;
             output->m_lost = false; // sound is back: the next silence is told again
-            if (output->m_pending && Clock::now() - *output->m_pending <= kStalePlay)
-                output->startVoice(*output->m_pending);
+            if (output->m_pending && Clock::now() - output->m_pending->requested <= kStalePlay)
+                output->startVoice(output->m_pending->requested, output->m_pending->take);
             output->m_pending.reset();
             break;
         case PA_CONTEXT_FAILED:
@@ -207,10 +226,11 @@ private:
     {
         Voice &voice = *static_cast<Voice *>(userdata);
         PulseOutput &output = *voice.owner;
-        if (voice.dropped || voice.written >= output.m_bytes)
+        const Take &take = voice.take;
+        if (voice.dropped || voice.written >= take.bytes)
             return;
-        const std::size_t chunk = std::min(bytes, output.m_bytes - voice.written);
-        if (pa_stream_write(stream, output.m_samples + voice.written, chunk, keepSamples, 0,
+        const std::size_t chunk = std::min(bytes, take.bytes - voice.written);
+        if (pa_stream_write(stream, take.samples + voice.written, chunk, keepSamples, 0,
                             PA_SEEK_RELATIVE) < 0) {
             output.drop(voice);
             return;
@@ -218,7 +238,7 @@ private:
         voice.written += chunk;
         // Draining plays what is written even where it falls short of the prebuffer, and ends
         // once the last sample is heard.
-        if (voice.written == output.m_bytes)
+        if (voice.written == take.bytes)
             voice.drain = pa_stream_drain(stream, drained, &voice);
     }
 
@@ -228,12 +248,12 @@ private:
         voice.owner->drop(voice);
     }
 
-    void startVoice(Clock::time_point requested)
+    void startVoice(Clock::time_point requested, const Take &take)
     {
         pa_proplist *properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
         pa_stream *stream =
-            pa_stream_new_with_proplist(m_context, m_name.c_str(), &m_spec, nullptr, properties);
+            pa_stream_new_with_proplist(m_context, m_name.c_str(), &take.spec, nullptr, properties);
         pa_proplist_free(properties);
         // Refused before any word with the server: the sound itself does not suit it.
         if (!stream) {
@@ -243,6 +263,7 @@ private:
         Voice &voice = m_voices.emplace_back();
         voice.owner = this;
         voice.stream = stream;
+        voice.take = take;
         voice.requested = requested;
         pa_stream_set_state_callback(stream, streamChanged, &voice);
         pa_stream_set_write_callback(stream, streamWants, &voice);
@@ -358,12 +379,17 @@ private:
         m_listener->lost(reason(what, error).c_str());
     }
 
+    // A play asked for before the server was ready.
+    struct Pending
+    {
+        Clock::time_point requested;
+        Take take;
+    };
+
     std::string m_application;
     std::string m_name;
-    const char *m_samples;
-    std::size_t m_bytes;
+    pa_sample_spec m_spec; // of the source's own samples, which start() checks
     SoundListener *m_listener;
-    pa_sample_spec m_spec{};
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     bool m_started = false;
@@ -375,7 +401,7 @@ private:
     Clock::time_point m_lastTry;
     std::list<Voice> m_voices;  // a list, so that a voice stays where its callbacks find it
     Voice *m_current = nullptr; // playing, or about to; rewind() drops it
-    std::optional<Clock::time_point> m_pending; // a play asked for before the server was ready
+    std::optional<Pending> m_pending;
 };
 
 } // namespace

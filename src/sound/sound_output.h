@@ -7,9 +7,9 @@
 // loaded on the sound thread by the first open(), so that the game's window never waits for
 // the sound libraries to load. Only plain types cross into it.
 
-// One decoded sound, its samples interleaved and little-endian. The caller keeps every byte
-// alive for as long as the output lives.
-struct SoundSource
+// Samples ready to play, interleaved and little-endian. The caller keeps every byte alive for as
+// long as the output lives.
+struct SoundSamples
 {
     enum Format
     {
@@ -19,13 +19,20 @@ struct SoundSource
         Signed32,
         Float32
     };
-    const char *application; // as the sound server shows it
-    const char *name;
     Format format;
     int channels;
     int rate;
     const void *samples;
     std::size_t bytes; // whole frames
+};
+
+// One sound to open: its file's own samples, which the output checks the server can take, and
+// the names the server shows.
+struct SoundSource
+{
+    const char *application; // as the sound server shows it
+    const char *name;
+    SoundSamples sound;
 };
 
 // Told why the sound cannot be played. It may come from any thread, after the output was
@@ -52,9 +59,10 @@ public:
     virtual ~SoundOutput() = default;
     // Silences the sound now playing, so that the next play() starts from the first sample.
     virtual void rewind() = 0;
-    // Plays the whole sound, unless it plays already. Once the server went away, or was not
-    // there at the start, it connects again first, at most once every kReconnectSeconds.
-    virtual void play() = 0;
+    // Plays the whole of the samples given, the source's own or any others of the same channels
+    // and rate, unless a sound plays already. Once the server went away, or was not there at the
+    // start, it connects again first, at most once every kReconnectSeconds.
+    virtual void play(const SoundSamples &samples) = 0;
 };
 
 // How long the output waits after one try to reach the sound server before the next.

@@ -2,6 +2,7 @@
 #include "sound_player.h"
 
 #include "data_file.h"
+#include "punch_weights.h"
 #include "sound_output.h"
 #include "wav_file.h"
 #include "whole_thread.h"
@@ -12,6 +13,7 @@
 #include <QMutex>
 #include <QPointer>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -50,27 +52,35 @@ const SoundModule &soundModule(const QString &path)
     return module;
 }
 
-SoundSource::Format sourceFormat(wav::SampleFormat format)
+SoundSamples::Format samplesFormat(wav::SampleFormat format)
 {
     switch (format) {
     case wav::SampleFormat::Unsigned8:
-        return SoundSource::Unsigned8;
+        return SoundSamples::Unsigned8;
     case wav::SampleFormat::Signed16:
-        return SoundSource::Signed16;
+        return SoundSamples::Signed16;
     case wav::SampleFormat::Signed24:
-        return SoundSource::Signed24;
+        return SoundSamples::Signed24;
     case wav::SampleFormat::Signed32:
-        return SoundSource::Signed32;
+        return SoundSamples::Signed32;
     case wav::SampleFormat::Float32:
-        return SoundSource::Float32;
+        return SoundSamples::Float32;
     }
-    return SoundSource::Signed16;
+    return SoundSamples::Signed16;
+}
+
+// The sound's samples as the output takes them; they stay the sound's.
+SoundSamples samplesOf(const wav::Sound &sound)
+{
+    return {samplesFormat(sound.format), sound.channels, sound.rate, sound.samples.constData(),
+            std::size_t(sound.samples.size())};
 }
 
 } // namespace
 
 // The half of a player that lives on the sound thread. It decodes the file once and keeps the
-// samples for the program's life; the sound module plays them as they are.
+// samples for the program's life, with each band's version once that band is played; the sound
+// module plays them as they are.
 class SoundDevice : public QObject, private SoundListener
 {
     Q_OBJECT
@@ -82,7 +92,8 @@ public:
 
     void open();
     void rewind();
-    void play();
+    // The file as it is for band 0, or any band outside 1 to punchWeights::kBands.
+    void play(int band);
 
 signals:
     // For good: the file cannot be played.
@@ -95,10 +106,13 @@ private:
     void failed(const char *reason) override;
     void lost(const char *reason) override;
     void fail(const QString &reason);
+    const wav::Sound &soundFor(int band);
 
     QString m_file;
     QString m_modulePath;
     wav::Sound m_sound;
+    // Each band's version, made the first time the band is played; empty until then.
+    std::array<wav::Sound, punchWeights::kBands> m_versions;
     QByteArray m_application;
     QByteArray m_name;
     std::unique_ptr<SoundOutput> m_output;
@@ -127,13 +141,7 @@ void SoundDevice::open()
     }
     m_application = QCoreApplication::applicationName().toUtf8();
     m_name = m_file.toUtf8();
-    const SoundSource source{m_application.constData(),
-                             m_name.constData(),
-                             sourceFormat(m_sound.format),
-                             m_sound.channels,
-                             m_sound.rate,
-                             m_sound.samples.constData(),
-                             std::size_t(m_sound.samples.size())};
+    const SoundSource source{m_application.constData(), m_name.constData(), samplesOf(m_sound)};
     m_output.reset(module.open(&source, this));
 }
 
@@ -143,10 +151,22 @@ void SoundDevice::rewind()
         m_output->rewind();
 }
 
-void SoundDevice::play()
+void SoundDevice::play(int band)
 {
     if (m_output && !m_failed)
-        m_output->play();
+        m_output->play(samplesOf(soundFor(band)));
+}
+
+// Made here, on the sound thread, the first time: a few hundred microseconds for a punch of half
+// a second, so the blow still sounds at once.
+const wav::Sound &SoundDevice::soundFor(int band)
+{
+    if (band < 1 || band > punchWeights::kBands || !punchWeights::weighs(m_sound))
+        return m_sound;
+    wav::Sound &version = m_versions[std::size_t(band - 1)];
+    if (version.samples.isEmpty())
+        version = punchWeights::weighted(m_sound, band);
+    return version;
 }
 
 void SoundDevice::failed(const char *reason)
@@ -267,7 +287,12 @@ void SoundPlayer::rewind()
 
 void SoundPlayer::play()
 {
-    send(&SoundDevice::play);
+    play(0);
+}
+
+void SoundPlayer::play(int band)
+{
+    send([band](SoundDevice &device) { device.play(band); });
 }
 
 void SoundPlayer::report(const QString &reason)
@@ -276,10 +301,12 @@ void SoundPlayer::report(const QString &reason)
     emit silenced(reason);
 }
 
-void SoundPlayer::send(void (SoundDevice::*step)())
+void SoundPlayer::send(const std::function<void(SoundDevice &)> &step)
 {
+    // Queued to the device, so dropped with it should it go first.
     if (!m_silenced)
-        QMetaObject::invokeMethod(m_device, step, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_device, [device = m_device, step] { step(*device); }, Qt::QueuedConnection);
 }
 
 #include "sound_player.moc"

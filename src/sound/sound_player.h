@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 class SoundDevice;
@@ -41,6 +42,8 @@ private:
 // Plays one WAV file in the background. It never blocks the caller: each call is queued to the
 // sound thread and returns at once, and once its file is found unusable it costs nothing at all.
 // A sound server that goes away, or is not there yet, is looked for again by later plays.
+// play(band) plays the file's version for that pain band (punchWeights::weighted), made on the
+// sound thread the first time the band is played, and kept.
 class SoundPlayer : public QObject, public SoundEffect
 {
     Q_OBJECT
@@ -53,6 +56,7 @@ public:
     void open() override;
     void rewind() override;
     void play() override;
+    void play(int band) override;
 
 signals:
     // The sound cannot be played: for good when its file cannot be used, or until the sound
@@ -61,7 +65,7 @@ signals:
 
 private:
     void report(const QString &reason);
-    void send(void (SoundDevice::*step)());
+    void send(const std::function<void(SoundDevice &)> &step);
 
     QString m_file;
     SoundDevice *m_device;   // owned by the sound thread

@@ -272,7 +272,7 @@ void GameWindow::onPunched(int band)
 {
     // Back to the start first: a punch always sounds whole, even over the one still playing.
     m_punchSound->rewind();
-    m_punchSound->play();
+    m_punchSound->play(band);
     showPicture(m_target.painPicture(band), m_target.painPicture(band, true), [this, band] {
         // The blow is felt on the picture just shown, never before it.
         m_targetPicture->strike(band, bout::kPainBands);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds anything at all to the WAV decoder. Beyond not crashing: a refusal says why, and an
 // accepted sound holds exactly the whole frames its data chunk declares, as read here on its own,
-// and comes back the same through the writer.
+// and comes back the same through the writer. Then the punch's lightest and heaviest versions of
+// it, as the sound thread makes them for a punch sound: 16-bit, of the sound's channels and
+// rate, and under full scale.
+#include "punch_weights.h"
 #include "wav_file.h"
 
 #include <QtEndian>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,5 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         rewritten->channels != sound->channels || rewritten->rate != sound->rate ||
         rewritten->samples != sound->samples)
         violated("the sound changes through the writer");
+    if (!punchWeights::weighs(*sound))
+        return 0;
+    const auto ceiling = qint16(std::lround(punchWeights::kCeiling * 32767));
+    for (const int band : {1, punchWeights::kBands}) {
+        const wav::Sound version = punchWeights::weighted(*sound, band);
+        if (version.format != wav::SampleFormat::Signed16 || version.channels != sound->channels ||
+            version.rate != sound->rate || version.frames() == 0)
+            violated("a version of another format, or empty");
+        for (qsizetype at = 0; at + 1 < version.samples.size(); at += 2) {
+            const qint16 sample = qFromLittleEndian<qint16>(version.samples.constData() + at);
+            if (sample > ceiling || sample < -ceiling)
+                violated("a version's sample above the ceiling");
+        }
+    }
     return 0;
 }
