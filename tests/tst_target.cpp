@@ -431,6 +431,8 @@ private slots:
     void skinMarksStayOnTheFace();
     void badInput_data();
     void badInput();
+    void shortOfMemory_data();
+    void shortOfMemory();
     void folderNames_data();
     void folderNames();
     void replaceListAndRemove();
@@ -1513,6 +1515,49 @@ void TestTarget::failedReplace()
     QCOMPARE(snapshot(folder.path()), times);
     QCOMPARE(contents(QFileInfo(entry).path()), entryHeld);
     QCOMPARE(hiddenEntries(targets), QStringList());
+}
+
+void TestTarget::shortOfMemory_data()
+{
+    QTest::addColumn<int>("megabytes"); // of address space
+    QTest::addColumn<int>("made");      // 1 a target, 0 the reason, -1 either
+    // A 48-megapixel photo takes 192 MB decoded; the tool's libraries and the face model more.
+    QTest::newRow("300 MB: too little for the photo, and said so") << 300 << 0;
+    QTest::newRow("500 MB: a target or the reason, never a wait") << 500 << -1;
+    QTest::newRow("1500 MB: enough for the photo") << 1500 << 1;
+}
+
+// A large photo with little memory: the tool ends with a target or with the reason, in its own
+// words, and never waits for a thread that could not be made, nor calls the photo damaged.
+void TestTarget::shortOfMemory()
+{
+    QFETCH(int, megabytes);
+    QFETCH(int, made);
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer reserves terabytes of address space as it starts: no limit on it "
+              "leaves the tool room to start");
+    QTemporaryDir dataHome;
+    const Run run =
+        runTool({path(QStringLiteral("48mp.jpg")), QStringLiteral("--name"), QStringLiteral("Big")},
+                dataHome.path(), [megabytes] {
+                    const rlimit limit{rlim_t(megabytes) << 20, rlim_t(megabytes) << 20};
+                    setrlimit(RLIMIT_AS, &limit);
+                });
+    const QString targets = dataHome.filePath(QStringLiteral("pugnaro/targets"));
+    if (run.status == 0) {
+        QVERIFY2(made != 0, qPrintable(run.out));
+        QCOMPARE(targets::readTargetName(QDir(targets).filePath(QStringLiteral("big"))),
+                 QStringLiteral("Big"));
+        QVERIFY(run.errorLines.isEmpty());
+        return;
+    }
+    QCOMPARE(run.status, 1);
+    QVERIFY2(made != 1, qPrintable(run.errorLines.join(u'\n')));
+    QCOMPARE(run.errorLines.size(), 1);
+    QVERIFY2(run.errorLines.front().startsWith(QLatin1String("pugnaro-target: ")) &&
+                 run.errorLines.front().endsWith(QLatin1String("not enough memory for this photo")),
+             qPrintable(run.errorLines.front()));
+    QCOMPARE(snapshot(targets), QStringList());
 }
 
 void TestTarget::staleStaging_data()
