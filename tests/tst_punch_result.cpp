@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game_files.h"
 #include "game_fixture.h"
 #include "impact.h"
 #include "kept_picture.h"
@@ -138,6 +139,8 @@ private slots:
     void savedPictureIsTheOneShown();
     void existingFileReplacedOnlyOnYes_data();
     void existingFileReplacedOnlyOnYes();
+    void linkReplacedItselfOnlyOnYes_data();
+    void linkReplacedItselfOnlyOnYes();
     void copyInEveryPhase();
     void menuOffersTheShownPictureInEveryPhase();
 };
@@ -446,6 +449,8 @@ void TestPunchResult::savedPictureIsTheOneShown()
     QCOMPARE(reader.format(), format);
     const QImage saved = reader.read();
     QCOMPARE(saved.size(), game.target->picture().size());
+    // All of the band's picture, as its file has it, though the box shows a column less.
+    QCOMPARE(saved.size(), QSize(files::kFrameWidth, files::kFrameHeight));
     QCOMPARE(GameFolder::bandShown(saved), 5);
     if (format == "png")
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
@@ -489,6 +494,67 @@ void TestPunchResult::existingFileReplacedOnlyOnYes()
     const QString fresh = QDir(folder.path()).filePath(QStringLiteral("fresh.png"));
     QVERIFY(game.form.savePicture(fresh));
     QCOMPARE(answer.asked.size(), 1);
+}
+
+void TestPunchResult::linkReplacedItselfOnlyOnYes_data()
+{
+    QTest::addColumn<bool>("dangling"); // the link points at nothing
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("a link to a file elsewhere is kept on no") << false << false;
+    QTest::newRow("a link to a file elsewhere is replaced itself on yes, the file stays")
+        << false << true;
+    QTest::newRow("a dangling link is kept on no, nothing made where it points") << true << false;
+    QTest::newRow("a dangling link is replaced itself on yes, nothing made where it points")
+        << true << true;
+}
+
+// Saving onto a symbolic link asks about the link, naming where it points, and replaces the link
+// alone: the file it points to, or the place where none is, is never written.
+void TestPunchResult::linkReplacedItselfOnlyOnYes()
+{
+    QFETCH(bool, dangling);
+    QFETCH(bool, yes);
+    Game game;
+    ReplaceAnswer answer{yes, {}};
+    game.form.setReplaceQuestion([&answer](const QString &path) {
+        answer.asked << path;
+        return answer.yes;
+    });
+    QTemporaryDir elsewhere;
+    QTemporaryDir folder;
+    QVERIFY(elsewhere.isValid() && folder.isValid());
+    const QString pointed = elsewhere.filePath(QStringLiteral("notes.txt"));
+    if (!dangling)
+        writeFile(pointed, "the player's notes");
+    const QString link = folder.filePath(QStringLiteral("link.png"));
+    QVERIFY(QFile::link(pointed, link));
+    const QString question = keptPicture::replaceQuestion(link);
+    QVERIFY2(question.contains(QStringLiteral("\"link.png\" is a link to \"%1\"").arg(pointed)),
+             qPrintable(question));
+
+    QCOMPARE(game.form.savePicture(link), yes);
+    QCOMPARE(answer.asked, QStringList{link});
+    const QFileInfo saved(link);
+    QCOMPARE(saved.isSymLink(), !yes);
+    if (yes) {
+        QFile file(link);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(GameFolder::bandShown(QImage::fromData(file.readAll())), 0);
+    }
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("link.png")});
+    if (dangling) {
+        QVERIFY(!QFileInfo::exists(pointed));
+        QVERIFY(
+            QDir(elsewhere.path())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    } else {
+        QFile file(pointed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the player's notes"));
+    }
+    QVERIFY(game.warnings.isEmpty());
 }
 
 // Ctrl+C copies the picture shown, whatever the phase and wherever the focus is but in the war
