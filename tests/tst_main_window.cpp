@@ -172,8 +172,10 @@ void TestMainWindow::startState()
     QVERIFY(!game.sweepDown->isActive());
     QCOMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(game.bandShown(), 0); // the player's own target, from its file
-    // The part of the 250 x 341 picture that the frame shows: one column lies beyond it.
-    QCOMPARE(game.target->picture().size(), QSize(249, 341));
+    // The whole 250 x 341 picture, as kept, saved and copied, of which the box shows all but the
+    // last column.
+    QCOMPARE(game.target->picture().size(), QSize(250, 341));
+    QCOMPARE(game.target->size(), QSize(249, 345));
     QCOMPARE(game.healing->picture().size(), game.healing->size()); // fills its box, border and all
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
