@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,12 +128,15 @@ private slots:
     void impactGrowsWithTheBand();
     void shakenPictureIsDrawnWhereTheShakeIs();
     void reducedMotionOnlyFlashes();
+    void lightBlowEndsWellBeforeHeavyOne();
     void punchStrikesThePictureItShows();
     void newPictureEndsTheStrike();
     void lessMotionFromDesktopSettings_data();
     void lessMotionFromDesktopSettings();
     void motionQuestionEndsWithItsOwner_data();
     void motionQuestionEndsWithItsOwner();
+    void lessMotionFromTheDesktopsConfigFolder_data();
+    void lessMotionFromTheDesktopsConfigFolder();
     void suggestedName_data();
     void suggestedName();
     void savedPictureIsTheOneShown_data();
@@ -217,6 +221,29 @@ void TestPunchResult::shakenPictureIsDrawnWhereTheShakeIs()
     const QImage shaken = struck.shown();
     for (const QPoint at : {QPoint(40, 60), inside, QPoint(200, 300)})
         QCOMPARE(shaken.pixel(at + swing.offset), struck.picture.pixel(at));
+}
+
+// How long a strike of the band lasts in the box, to 5 ms.
+qint64 strikeLasts(int band)
+{
+    StruckBox struck;
+    struck.box.strike(band, 5);
+    const qint64 start = struck.now;
+    while (struck.box.isStriking() && struck.now - start < 10000) {
+        struck.now += 5;
+        struck.box.impactNow();
+    }
+    return struck.now - start;
+}
+
+// A tap is over well before the heaviest blow's shake, which takes up to its longest.
+void TestPunchResult::lightBlowEndsWellBeforeHeavyOne()
+{
+    const qint64 tap = strikeLasts(1);
+    const qint64 heaviest = strikeLasts(5);
+    QVERIFY2(tap * 3 <= heaviest * 2,
+             qPrintable(QStringLiteral("%1 ms and %2 ms").arg(tap).arg(heaviest)));
+    QVERIFY(heaviest >= impact::kLongestMs - 5);
 }
 
 void TestPunchResult::reducedMotionOnlyFlashes()
@@ -334,6 +361,45 @@ void TestPunchResult::motionQuestionEndsWithItsOwner_data()
         << QByteArray("exec /bin/sleep 60") << -1 << false;
     QTest::newRow("a flood of output is no answer, and is stopped")
         << QByteArray("exec /usr/bin/yes false") << -1 << true;
+}
+
+void TestPunchResult::lessMotionFromTheDesktopsConfigFolder_data()
+{
+    QTest::addColumn<QString>("where"); // of kdeglobals, in XDG_CONFIG_HOME
+    QTest::addColumn<bool>("lessMotion");
+    QTest::newRow("the desktop's config folder is read") << "" << true;
+    QTest::newRow("the game's own config folder is not") << "game" << false;
+}
+
+// The desktop's settings come from its config folder, XDG_CONFIG_HOME, as the desktop keeps them.
+void TestPunchResult::lessMotionFromTheDesktopsConfigFolder()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, lessMotion);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir there(folder.path());
+    QVERIFY(there.mkpath(QStringLiteral("bin")) && there.mkpath(QStringLiteral("config")));
+    // No gsettings to answer instead.
+    const ScopedEnvironment path("PATH", QFile::encodeName(there.filePath(QStringLiteral("bin"))));
+    const ScopedEnvironment config("XDG_CONFIG_HOME",
+                                   QFile::encodeName(there.filePath(QStringLiteral("config"))));
+    const QString kdeglobals =
+        QDir(where.isEmpty()
+                 ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                 : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(QStringLiteral("kdeglobals"));
+    QVERIFY(kdeglobals.startsWith(there.filePath(QStringLiteral("config"))));
+    QVERIFY(QDir().mkpath(QFileInfo(kdeglobals).path()));
+    writeFile(kdeglobals, "[KDE]\nAnimationDurationFactor=0\n");
+
+    QList<bool> answers;
+    startup::MotionQuestion question;
+    connect(&question, &startup::MotionQuestion::answered,
+            [&answers](bool less) { answers << less; });
+    // The settings answer as the question is asked; only gsettings, not here, could later.
+    question.ask();
+    QCOMPARE(answers, lessMotion ? QList<bool>{true} : QList<bool>());
 }
 
 // The question is asked on its own, and whatever gsettings does, nothing of it outlives the

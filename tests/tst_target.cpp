@@ -48,6 +48,7 @@ struct Run
     int status = -1;
     QString out;
     QStringList errorLines;
+    QStringList leftInTemporary; // what the run left in its temporary folder, where none belongs
 };
 
 // childSetup runs in the tool's process before it starts.
@@ -57,6 +58,10 @@ Run runTool(const QStringList &arguments, const QString &dataHome,
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    // A temporary folder of its own, empty: the tool stages a target beside the targets, never
+    // there, where on another file system no rename would put it in place.
+    const QTemporaryDir temporary;
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
     tool.setProcessEnvironment(environment);
     if (childSetup)
         tool.setChildProcessModifier(childSetup);
@@ -68,6 +73,9 @@ Run runTool(const QStringList &arguments, const QString &dataHome,
     run.out = QString::fromUtf8(tool.readAllStandardOutput());
     run.errorLines =
         QString::fromUtf8(tool.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.leftInTemporary =
+        QDir(temporary.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return run;
 }
 
@@ -623,6 +631,9 @@ void TestTarget::photos_data()
         << "found 3 faces, used the likeliest (1): sure to be a face, and near the camera; "
            "--face 2 or 3 picks another"
         << QRectF(300, 60, 250, 300) << false;
+    QTest::newRow("a group: --face 2 picks the second face listed")
+        << made("group.png") << QStringList{"--face", "2"} << 3 << "used face 2 of 3, at {2}"
+        << QRectF(650, 90, 180, 216) << false;
     QTest::newRow("a group: --face 3 picks the third face listed")
         << made("group.png") << QStringList{"--face", "3"} << 3 << "used face 3 of 3, at {3}"
         << QRectF(40, 100, 150, 180) << false;
@@ -707,6 +718,7 @@ void TestTarget::photos()
         runTool(QStringList{photo, QStringLiteral("--name"), QStringLiteral("Test Target")} + more,
                 dataHome.path());
     QVERIFY2(run.status == 0, qPrintable(run.errorLines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.leftInTemporary, QStringList());
     QString said = says;
     for (int i = 0; i < boxTexts.size(); ++i)
         said.replace(QStringLiteral("{%1}").arg(i + 1), boxTexts[i]);
@@ -1073,6 +1085,7 @@ void TestTarget::badInput()
         };
     const Run run = runTool(arguments, home, bounded);
     QCOMPARE(run.status, 1);
+    QCOMPARE(run.leftInTemporary, QStringList());
     QCOMPARE(run.errorLines.size(), 1);
     QVERIFY2(run.errorLines.front().startsWith(QLatin1String("pugnaro-target: ")) &&
                  run.errorLines.front().contains(says),
@@ -1658,6 +1671,9 @@ void TestTarget::killedAtAnyStepThenRunAgain()
     // LeakSanitizer cannot look for leaks in a process that is traced, and says so as a failure.
     QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
     traced.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    // Its own empty temporary folder, where a killed run is to leave nothing either.
+    const QTemporaryDir temporary;
+    traced.insert(QStringLiteral("TMPDIR"), temporary.path());
     traced.insert(QStringLiteral("ASAN_OPTIONS"),
                   traced.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     QProcess probe;
@@ -1753,6 +1769,9 @@ void TestTarget::killedAtAnyStepThenRunAgain()
             QVERIFY2(!folder.exists() && !QFileInfo::exists(entry), qPrintable(where));
         }
     }
+    QCOMPARE(QDir(temporary.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
     // A making takes some twenty such calls; a run that goes through at once was never killed.
     QVERIFY2(step > 10, qPrintable(QStringLiteral("went through at call %1").arg(step)));
 }
