@@ -78,6 +78,8 @@ private slots:
     void captionNamesTheTarget_data();
     void captionNamesTheTarget();
     void switchedTargetPlaysAWholeBout();
+    void targetMadeDuringABoutWaitsForTheNextAim_data();
+    void targetMadeDuringABoutWaitsForTheNextAim();
     void switchingAllEveningHoldsOneTarget();
     void switchKeepsTheTargetItHad_data();
     void switchKeepsTheTargetItHad();
@@ -173,8 +175,10 @@ void TestMainWindow::startState()
     QVERIFY(!game.sweepDown->isActive());
     QCOMPARE(game.phase(), Phase::Aiming);
     QCOMPARE(game.bandShown(), 0); // the player's own target, from its file
-    // The part of the 250 x 341 picture that the frame shows: one column lies beyond it.
-    QCOMPARE(game.target->picture().size(), QSize(249, 341));
+    // The whole 250 x 341 picture, as kept, saved and copied, of which the box shows all but the
+    // last column.
+    QCOMPARE(game.target->picture().size(), QSize(250, 341));
+    QCOMPARE(game.target->size(), QSize(249, 345));
     QCOMPARE(game.healing->picture().size(), game.healing->size()); // fills its box, border and all
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open"}));
 
@@ -914,6 +918,47 @@ void TestMainWindow::switchedTargetPlaysAWholeBout()
     QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0);
     QCOMPARE(game.sounds, (QStringList{"punch open", "healing open", "punch rewind", "punch play 3",
                                        "healing rewind", "healing play"}));
+    QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
+}
+
+void TestMainWindow::targetMadeDuringABoutWaitsForTheNextAim_data()
+{
+    QTest::addColumn<Phase>("madeIn");
+    QTest::newRow("made while the power counter runs") << Phase::Power;
+    QTest::newRow("made after the punch landed") << Phase::Result;
+}
+
+// A target the maker finishes while a bout goes on is switched to only once the player aims
+// again after the heal: the bout ends on the target it began with.
+void TestMainWindow::targetMadeDuringABoutWaitsForTheNextAim()
+{
+    QFETCH(Phase, madeIn);
+    Game game;
+    GameFolder other(kOtherHue);
+    QVERIFY(targets::writeTargetName(other.path(), QStringLiteral("Grace")));
+    const QString first = canonical(game.form.target().folder);
+    auto *maker = game.form.findChild<targets::MakerRun *>();
+    QVERIFY(maker);
+
+    game.pickCry(QStringLiteral("Yaah!"));
+    game.tickSweep(7);
+    game.clickOn(game.distance);
+    QCOMPARE(game.phase(), Phase::Power);
+    if (madeIn == Phase::Power)
+        emit maker->made(other.path());
+    game.tickPower(3);
+    game.clickOn(game.power);
+    QCOMPARE(game.phase(), Phase::Result);
+    if (madeIn == Phase::Result)
+        emit maker->made(other.path());
+    QCOMPARE(canonical(game.form.target().folder), first);
+    QCOMPARE(GameFolder::bandShown(game.target->picture()), 3);
+
+    game.clickOn(game.healing);
+    QTRY_COMPARE(game.phase(), Phase::Aiming);
+    QCOMPARE(canonical(game.form.target().folder), canonical(other.path()));
+    QCOMPARE(GameFolder::bandShown(game.target->picture(), kOtherHue), 0);
+    QCOMPARE(game.form.caption(), QStringLiteral("PUNCH GRACE!"));
     QVERIFY(game.failures.isEmpty() && game.warnings.isEmpty());
 }
 

@@ -17,15 +17,20 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
+#include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +69,37 @@ QByteArray jpegOf(const QImage &picture)
     return bytes;
 }
 
+// A PNG whose header gives size, with padding bytes up to about total bytes in all: what a
+// decoder is never to be handed, refused by the size alone.
+QByteArray pngHeaderOf(QSize size, qsizetype total = 0)
+{
+    const auto crc = [](const QByteArray &bytes) {
+        quint32 c = 0xffffffffu;
+        for (const char byte : bytes) {
+            c ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto chunk = [&crc](const char *type, const QByteArray &data) {
+        QByteArray out(4, '\0');
+        qToBigEndian(quint32(data.size()), out.data());
+        const QByteArray typed = QByteArray(type) + data;
+        QByteArray sum(4, '\0');
+        qToBigEndian(crc(typed), sum.data());
+        return out + typed + sum;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 8; // bits a sample
+    header[9] = 2; // RGB
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header);
+    png += chunk("IDAT", QByteArray(std::max<qsizetype>(total - png.size(), 16), '\0'));
+    return png + chunk("IEND", {});
+}
+
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -98,6 +134,9 @@ private slots:
     void makerNotInstalled_data();
     void makerNotInstalled();
     void oneRunAtATime();
+    void pictureDataRefusedBySize_data();
+    void pictureDataRefusedBySize();
+    void nameThatIsNoText();
 
 private:
     // The files rows drop, by name, in the folder of files.
@@ -144,6 +183,11 @@ void TestPhotoDrop::initTestCase()
     // A JPEG by its content, whatever its name says.
     QVERIFY(write(file(QStringLiteral("holiday.txt")), jpegOf(testPicture())));
     QVERIFY(write(file(QStringLiteral("notes.png")), "Buy milk.\nCall the boss.\n"));
+    // An ISO media file as HEIF photos are, of a brand that is no picture: a video.
+    QVERIFY(write(file(QStringLiteral("clip.mp4")), QByteArray("\0\0\0\x18"
+                                                               "ftypisom\0\0\x02\0isomiso2",
+                                                               24) +
+                                                        QByteArray(4000, '\x11')));
     // Nobody writes to it: a reader that opened it to look would wait for ever.
     QCOMPARE(::mkfifo(QFile::encodeName(file(QStringLiteral("pipe.png"))).constData(), 0600), 0);
 }
@@ -284,6 +328,9 @@ void TestPhotoDrop::drop_data()
     QTest::newRow("a folder is refused, whatever its name")
         << QStringList{QStringLiteral("folder.png")} << none << Data::None << true << none
         << QStringLiteral("\"folder.png\" cannot make a target: it is a folder, not a file.");
+    QTest::newRow("a video that is an ISO media file as HEIF is, is no picture")
+        << QStringList{QStringLiteral("clip.mp4")} << none << Data::None << true << none
+        << QStringLiteral("\"clip.mp4\" cannot make a target: it is not a picture.");
     QTest::newRow("a file that is no picture is refused, whatever its name")
         << QStringList{QStringLiteral("notes.png")} << none << Data::None << true << none
         << QStringLiteral("\"notes.png\" cannot make a target: it is not a picture.");
@@ -328,7 +375,10 @@ void TestPhotoDrop::drop()
     QCOMPARE(m_said, said.isEmpty() ? QStringList() : QStringList{said});
     if (!said.isEmpty())
         QCOMPARE(m_saidAt.front(), kDropPoint);
-    QCOMPARE(m_maker->isRunning(), !photo.isEmpty());
+    // Picture data is made ready off the window's thread, and the maker starts after.
+    const bool fromData = photo == QLatin1String("temporary");
+    QCOMPARE(m_maker->isRunning() || m_drop->isPreparing(), !photo.isEmpty());
+    QCOMPARE(m_drop->isPreparing(), fromData);
     if (photo.isEmpty())
         return;
 
@@ -387,9 +437,10 @@ void TestPhotoDrop::paste()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keySequence(m_window.get(), QKeySequence::Paste);
     QCOMPARE(m_said, said.isEmpty() ? QStringList() : QStringList{said});
-    QCOMPARE(m_maker->isRunning(), !photo.isEmpty());
+    QCOMPARE(m_maker->isRunning() || m_drop->isPreparing(), !photo.isEmpty());
     if (photo.isEmpty())
         return;
+    QTRY_VERIFY(QFileInfo::exists(out(QStringLiteral("arguments"))));
     waitForRunEnd();
     const QStringList arguments = QString::fromUtf8(contents(out(QStringLiteral("arguments"))))
                                       .split(u'\n', Qt::SkipEmptyParts);
@@ -509,6 +560,84 @@ void TestPhotoDrop::oneRunAtATime()
     QCOMPARE(contents(out(QStringLiteral("arguments"))),
              QByteArray("--for-game\n") + QFile::encodeName(file(QStringLiteral("face.png"))) +
                  "\n");
+}
+
+void TestPhotoDrop::pictureDataRefusedBySize_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // offered as image/png
+    QTest::addColumn<bool>("pasted");      // else dropped
+    QTest::addColumn<QString>("said");
+    const QString tooLarge = QStringLiteral("The picture is too large to make a target: 12000 x "
+                                            "12000 pixels, at most 50 megapixels.");
+    QTest::newRow("12000 x 12000 dropped: too large by its header, not unreadable")
+        << pngHeaderOf({12000, 12000}) << false << tooLarge;
+    QTest::newRow("12000 x 12000 pasted: too large by its header, not unreadable")
+        << pngHeaderOf({12000, 12000}) << true << tooLarge;
+    QTest::newRow("60 MB of a picture too large by its header, dropped, never decoded")
+        << pngHeaderOf({12000, 12000}, 60 << 20) << false << tooLarge;
+    QTest::newRow("8100 x 8100 pasted: too large")
+        << pngHeaderOf({8100, 8100}) << true
+        << QStringLiteral("The picture is too large to make a target: 8100 x 8100 pixels, at "
+                          "most 50 megapixels.");
+    QTest::newRow("more bytes than any picture file the game reads")
+        << QByteArray(65 << 20, '\0') << false
+        << QStringLiteral("The picture is too large to make a target: 65 MB, at most 64 MB.");
+}
+
+// Picture data that is too large is refused with its size where it was dropped, and the maker
+// never starts.
+void TestPhotoDrop::pictureDataRefusedBySize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, pasted);
+    QFETCH(QString, said);
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData(QStringLiteral("image/png"), bytes);
+    if (pasted) {
+        QGuiApplication::clipboard()->setMimeData(mime.release());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keySequence(m_window.get(), QKeySequence::Paste);
+    } else {
+        m_drop->take(mime.get(), kDropPoint);
+    }
+    QTRY_COMPARE(m_said, QStringList{said});
+    if (!pasted)
+        QCOMPARE(m_saidAt, QList<QPoint>{kDropPoint});
+    QVERIFY(!m_drop->isPreparing());
+    QVERIFY(!m_maker->isRunning());
+    QCOMPARE(leftPictureFiles(), QStringList());
+}
+
+// A picture whose file name is not UTF-8 is a picture all the same: the maker, which takes its
+// photo's name as text, gets a private copy of it.
+void TestPhotoDrop::nameThatIsNoText()
+{
+    const QByteArray name = QFile::encodeName(m_files.path()) + "/caf\xe9.png";
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && testPicture().save(&buffer, "PNG"));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    const bool written = ::write(fd, png.constData(), size_t(png.size())) == png.size();
+    ::close(fd);
+    QVERIFY(written);
+    const auto removed = qScopeGuard([&name] { ::unlink(name.constData()); });
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))});
+
+    QVERIFY(m_drop->take(&mime, kDropPoint));
+    QTRY_VERIFY(QFileInfo::exists(out(QStringLiteral("arguments"))));
+    QCOMPARE(m_said, QStringList());
+    const QStringList arguments = QString::fromUtf8(contents(out(QStringLiteral("arguments"))))
+                                      .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(arguments.size(), 2);
+    QCOMPARE(QFileInfo(arguments.back()).absolutePath(), targets::photoCopy::folder());
+    QTRY_VERIFY(QFileInfo::exists(out(QStringLiteral("photo"))));
+    waitForRunEnd();
+    QCOMPARE(QImage::fromData(contents(out(QStringLiteral("photo"))))
+                 .convertToFormat(QImage::Format_RGB32),
+             testPicture());
 }
 
 QTEST_MAIN(TestPhotoDrop)

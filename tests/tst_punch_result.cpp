@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game_files.h"
 #include "game_fixture.h"
 #include "impact.h"
 #include "kept_picture.h"
@@ -13,6 +14,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,18 +105,23 @@ private slots:
     void impactGrowsWithTheBand();
     void shakenPictureIsDrawnWhereTheShakeIs();
     void reducedMotionOnlyFlashes();
+    void lightBlowEndsWellBeforeHeavyOne();
     void punchStrikesThePictureItShows();
     void newPictureEndsTheStrike();
     void lessMotionFromDesktopSettings_data();
     void lessMotionFromDesktopSettings();
     void motionQuestionEndsWithItsOwner_data();
     void motionQuestionEndsWithItsOwner();
+    void lessMotionFromTheDesktopsConfigFolder_data();
+    void lessMotionFromTheDesktopsConfigFolder();
     void suggestedName_data();
     void suggestedName();
     void savedPictureIsTheOneShown_data();
     void savedPictureIsTheOneShown();
     void existingFileReplacedOnlyOnYes_data();
     void existingFileReplacedOnlyOnYes();
+    void linkReplacedItselfOnlyOnYes_data();
+    void linkReplacedItselfOnlyOnYes();
     void copyInEveryPhase();
     void menuOffersTheShownPictureInEveryPhase();
 };
@@ -191,6 +198,29 @@ void TestPunchResult::shakenPictureIsDrawnWhereTheShakeIs()
     const QImage shaken = struck.shown();
     for (const QPoint at : {QPoint(40, 60), inside, QPoint(200, 300)})
         QCOMPARE(shaken.pixel(at + swing.offset), struck.picture.pixel(at));
+}
+
+// How long a strike of the band lasts in the box, to 5 ms.
+qint64 strikeLasts(int band)
+{
+    StruckBox struck;
+    struck.box.strike(band, 5);
+    const qint64 start = struck.now;
+    while (struck.box.isStriking() && struck.now - start < 10000) {
+        struck.now += 5;
+        struck.box.impactNow();
+    }
+    return struck.now - start;
+}
+
+// A tap is over well before the heaviest blow's shake, which takes up to its longest.
+void TestPunchResult::lightBlowEndsWellBeforeHeavyOne()
+{
+    const qint64 tap = strikeLasts(1);
+    const qint64 heaviest = strikeLasts(5);
+    QVERIFY2(tap * 3 <= heaviest * 2,
+             qPrintable(QStringLiteral("%1 ms and %2 ms").arg(tap).arg(heaviest)));
+    QVERIFY(heaviest >= impact::kLongestMs - 5);
 }
 
 void TestPunchResult::reducedMotionOnlyFlashes()
@@ -310,6 +340,45 @@ void TestPunchResult::motionQuestionEndsWithItsOwner_data()
         << QByteArray("exec /usr/bin/yes false") << -1 << true;
 }
 
+void TestPunchResult::lessMotionFromTheDesktopsConfigFolder_data()
+{
+    QTest::addColumn<QString>("where"); // of kdeglobals, in XDG_CONFIG_HOME
+    QTest::addColumn<bool>("lessMotion");
+    QTest::newRow("the desktop's config folder is read") << "" << true;
+    QTest::newRow("the game's own config folder is not") << "game" << false;
+}
+
+// The desktop's settings come from its config folder, XDG_CONFIG_HOME, as the desktop keeps them.
+void TestPunchResult::lessMotionFromTheDesktopsConfigFolder()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, lessMotion);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir there(folder.path());
+    QVERIFY(there.mkpath(QStringLiteral("bin")) && there.mkpath(QStringLiteral("config")));
+    // No gsettings to answer instead.
+    const ScopedEnvironment path("PATH", QFile::encodeName(there.filePath(QStringLiteral("bin"))));
+    const ScopedEnvironment config("XDG_CONFIG_HOME",
+                                   QFile::encodeName(there.filePath(QStringLiteral("config"))));
+    const QString kdeglobals =
+        QDir(where.isEmpty()
+                 ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                 : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(QStringLiteral("kdeglobals"));
+    QVERIFY(kdeglobals.startsWith(there.filePath(QStringLiteral("config"))));
+    QVERIFY(QDir().mkpath(QFileInfo(kdeglobals).path()));
+    writeFile(kdeglobals, "[KDE]\nAnimationDurationFactor=0\n");
+
+    QList<bool> answers;
+    startup::MotionQuestion question;
+    connect(&question, &startup::MotionQuestion::answered,
+            [&answers](bool less) { answers << less; });
+    // The settings answer as the question is asked; only gsettings, not here, could later.
+    question.ask();
+    QCOMPARE(answers, lessMotion ? QList<bool>{true} : QList<bool>());
+}
+
 // The question is asked on its own, and whatever gsettings does, nothing of it outlives the
 // question: no answer after it, no process, and no wait for one that hangs.
 void TestPunchResult::motionQuestionEndsWithItsOwner()
@@ -423,6 +492,8 @@ void TestPunchResult::savedPictureIsTheOneShown()
     QCOMPARE(reader.format(), format);
     const QImage saved = reader.read();
     QCOMPARE(saved.size(), game.target->picture().size());
+    // All of the band's picture, as its file has it, though the box shows a column less.
+    QCOMPARE(saved.size(), QSize(files::kFrameWidth, files::kFrameHeight));
     QCOMPARE(GameFolder::bandShown(saved), 5);
     if (format == "png")
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
@@ -466,6 +537,67 @@ void TestPunchResult::existingFileReplacedOnlyOnYes()
     const QString fresh = QDir(folder.path()).filePath(QStringLiteral("fresh.png"));
     QVERIFY(game.form.savePicture(fresh));
     QCOMPARE(answer.asked.size(), 1);
+}
+
+void TestPunchResult::linkReplacedItselfOnlyOnYes_data()
+{
+    QTest::addColumn<bool>("dangling"); // the link points at nothing
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("a link to a file elsewhere is kept on no") << false << false;
+    QTest::newRow("a link to a file elsewhere is replaced itself on yes, the file stays")
+        << false << true;
+    QTest::newRow("a dangling link is kept on no, nothing made where it points") << true << false;
+    QTest::newRow("a dangling link is replaced itself on yes, nothing made where it points")
+        << true << true;
+}
+
+// Saving onto a symbolic link asks about the link, naming where it points, and replaces the link
+// alone: the file it points to, or the place where none is, is never written.
+void TestPunchResult::linkReplacedItselfOnlyOnYes()
+{
+    QFETCH(bool, dangling);
+    QFETCH(bool, yes);
+    Game game;
+    ReplaceAnswer answer{yes, {}};
+    game.form.setReplaceQuestion([&answer](const QString &path) {
+        answer.asked << path;
+        return answer.yes;
+    });
+    QTemporaryDir elsewhere;
+    QTemporaryDir folder;
+    QVERIFY(elsewhere.isValid() && folder.isValid());
+    const QString pointed = elsewhere.filePath(QStringLiteral("notes.txt"));
+    if (!dangling)
+        writeFile(pointed, "the player's notes");
+    const QString link = folder.filePath(QStringLiteral("link.png"));
+    QVERIFY(QFile::link(pointed, link));
+    const QString question = keptPicture::replaceQuestion(link);
+    QVERIFY2(question.contains(QStringLiteral("\"link.png\" is a link to \"%1\"").arg(pointed)),
+             qPrintable(question));
+
+    QCOMPARE(game.form.savePicture(link), yes);
+    QCOMPARE(answer.asked, QStringList{link});
+    const QFileInfo saved(link);
+    QCOMPARE(saved.isSymLink(), !yes);
+    if (yes) {
+        QFile file(link);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(GameFolder::bandShown(QImage::fromData(file.readAll())), 0);
+    }
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("link.png")});
+    if (dangling) {
+        QVERIFY(!QFileInfo::exists(pointed));
+        QVERIFY(
+            QDir(elsewhere.path())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    } else {
+        QFile file(pointed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the player's notes"));
+    }
+    QVERIFY(game.warnings.isEmpty());
 }
 
 // Ctrl+C copies the picture shown, whatever the phase and wherever the focus is but in the war

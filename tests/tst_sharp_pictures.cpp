@@ -87,9 +87,8 @@ void TestSharpPictures::twins()
         sharpWhereScaled && qApp->devicePixelRatio() > 1 ? files::kSharpScale : 1;
     Game game([&](GameFolder &folder) { writeTwins(folder, Twin(twin)); });
     // At the start, after a punch, and healed: the same place and size on the screen, the
-    // frame's as far as the box shows it, from as many pixels as the twin has.
-    const QSize shownSize =
-        QSize(files::kFrameWidth, files::kFrameHeight).boundedTo(game.target->size());
+    // frame's, from as many pixels as the twin has.
+    const QSize shownSize(files::kFrameWidth, files::kFrameHeight);
     const auto check = [&](int band) {
         const QImage &shown = game.target->picture();
         QCOMPARE(game.bandShown(), band);

@@ -48,6 +48,7 @@ struct Run
     int status = -1;
     QString out;
     QStringList errorLines;
+    QStringList leftInTemporary; // what the run left in its temporary folder, where none belongs
 };
 
 // childSetup runs in the tool's process before it starts.
@@ -57,6 +58,10 @@ Run runTool(const QStringList &arguments, const QString &dataHome,
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    // A temporary folder of its own, empty: the tool stages a target beside the targets, never
+    // there, where on another file system no rename would put it in place.
+    const QTemporaryDir temporary;
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
     tool.setProcessEnvironment(environment);
     if (childSetup)
         tool.setChildProcessModifier(childSetup);
@@ -68,6 +73,9 @@ Run runTool(const QStringList &arguments, const QString &dataHome,
     run.out = QString::fromUtf8(tool.readAllStandardOutput());
     run.errorLines =
         QString::fromUtf8(tool.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.leftInTemporary =
+        QDir(temporary.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return run;
 }
 
@@ -431,6 +439,8 @@ private slots:
     void skinMarksStayOnTheFace();
     void badInput_data();
     void badInput();
+    void shortOfMemory_data();
+    void shortOfMemory();
     void folderNames_data();
     void folderNames();
     void replaceListAndRemove();
@@ -621,6 +631,9 @@ void TestTarget::photos_data()
         << "found 3 faces, used the likeliest (1): sure to be a face, and near the camera; "
            "--face 2 or 3 picks another"
         << QRectF(300, 60, 250, 300) << false;
+    QTest::newRow("a group: --face 2 picks the second face listed")
+        << made("group.png") << QStringList{"--face", "2"} << 3 << "used face 2 of 3, at {2}"
+        << QRectF(650, 90, 180, 216) << false;
     QTest::newRow("a group: --face 3 picks the third face listed")
         << made("group.png") << QStringList{"--face", "3"} << 3 << "used face 3 of 3, at {3}"
         << QRectF(40, 100, 150, 180) << false;
@@ -705,6 +718,7 @@ void TestTarget::photos()
         runTool(QStringList{photo, QStringLiteral("--name"), QStringLiteral("Test Target")} + more,
                 dataHome.path());
     QVERIFY2(run.status == 0, qPrintable(run.errorLines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.leftInTemporary, QStringList());
     QString said = says;
     for (int i = 0; i < boxTexts.size(); ++i)
         said.replace(QStringLiteral("{%1}").arg(i + 1), boxTexts[i]);
@@ -1071,6 +1085,7 @@ void TestTarget::badInput()
         };
     const Run run = runTool(arguments, home, bounded);
     QCOMPARE(run.status, 1);
+    QCOMPARE(run.leftInTemporary, QStringList());
     QCOMPARE(run.errorLines.size(), 1);
     QVERIFY2(run.errorLines.front().startsWith(QLatin1String("pugnaro-target: ")) &&
                  run.errorLines.front().contains(says),
@@ -1515,6 +1530,49 @@ void TestTarget::failedReplace()
     QCOMPARE(hiddenEntries(targets), QStringList());
 }
 
+void TestTarget::shortOfMemory_data()
+{
+    QTest::addColumn<int>("megabytes"); // of address space
+    QTest::addColumn<int>("made");      // 1 a target, 0 the reason, -1 either
+    // A 48-megapixel photo takes 192 MB decoded; the tool's libraries and the face model more.
+    QTest::newRow("300 MB: too little for the photo, and said so") << 300 << 0;
+    QTest::newRow("500 MB: a target or the reason, never a wait") << 500 << -1;
+    QTest::newRow("1500 MB: enough for the photo") << 1500 << 1;
+}
+
+// A large photo with little memory: the tool ends with a target or with the reason, in its own
+// words, and never waits for a thread that could not be made, nor calls the photo damaged.
+void TestTarget::shortOfMemory()
+{
+    QFETCH(int, megabytes);
+    QFETCH(int, made);
+    if (kAddressSanitizer)
+        QSKIP("AddressSanitizer reserves terabytes of address space as it starts: no limit on it "
+              "leaves the tool room to start");
+    QTemporaryDir dataHome;
+    const Run run =
+        runTool({path(QStringLiteral("48mp.jpg")), QStringLiteral("--name"), QStringLiteral("Big")},
+                dataHome.path(), [megabytes] {
+                    const rlimit limit{rlim_t(megabytes) << 20, rlim_t(megabytes) << 20};
+                    setrlimit(RLIMIT_AS, &limit);
+                });
+    const QString targets = dataHome.filePath(QStringLiteral("pugnaro/targets"));
+    if (run.status == 0) {
+        QVERIFY2(made != 0, qPrintable(run.out));
+        QCOMPARE(targets::readTargetName(QDir(targets).filePath(QStringLiteral("big"))),
+                 QStringLiteral("Big"));
+        QVERIFY(run.errorLines.isEmpty());
+        return;
+    }
+    QCOMPARE(run.status, 1);
+    QVERIFY2(made != 1, qPrintable(run.errorLines.join(u'\n')));
+    QCOMPARE(run.errorLines.size(), 1);
+    QVERIFY2(run.errorLines.front().startsWith(QLatin1String("pugnaro-target: ")) &&
+                 run.errorLines.front().endsWith(QLatin1String("not enough memory for this photo")),
+             qPrintable(run.errorLines.front()));
+    QCOMPARE(snapshot(targets), QStringList());
+}
+
 void TestTarget::staleStaging_data()
 {
     QTest::addColumn<QString>("kind"); // "new" while made, "old" for a target swapped out
@@ -1613,6 +1671,9 @@ void TestTarget::killedAtAnyStepThenRunAgain()
     // LeakSanitizer cannot look for leaks in a process that is traced, and says so as a failure.
     QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
     traced.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    // Its own empty temporary folder, where a killed run is to leave no staging folder either.
+    const QTemporaryDir temporary;
+    traced.insert(QStringLiteral("TMPDIR"), temporary.path());
     traced.insert(QStringLiteral("ASAN_OPTIONS"),
                   traced.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     QProcess probe;
@@ -1708,6 +1769,13 @@ void TestTarget::killedAtAnyStepThenRunAgain()
             QVERIFY2(!folder.exists() && !QFileInfo::exists(entry), qPrintable(where));
         }
     }
+    // No staging folder of the tool's lies there. (The key file is still written in a scratch
+    // folder there, which a run killed just then leaves.)
+    const QStringList staged =
+        QDir(temporary.path())
+            .entryList({QStringLiteral(".pugnaro-*")},
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY2(staged.isEmpty(), qPrintable(staged.join(u' ')));
     // A making takes some twenty such calls; a run that goes through at once was never killed.
     QVERIFY2(step > 10, qPrintable(QStringLiteral("went through at call %1").arg(step)));
 }

@@ -7,10 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,8 @@ private slots:
     void nameRules_data();
     void nameRules();
     void longestNameComesBack();
+    void sameSizeAndTimeReadApart();
+    void swappedForAPipeNeverWaits();
 };
 
 void TestTargetKey::name_data()
@@ -53,8 +61,8 @@ void TestTargetKey::name_data()
         << int(Key::Bytes) << QByteArray("\x00\xff\xfe[[[=\n\x01", 9) << QString();
     QTest::newRow("a key file without the name's key gives no name")
         << int(Key::Bytes) << QByteArray("[Other]\nName=Bob\n") << QString();
-    QTest::newRow("a name holding control characters gives no name")
-        << int(Key::Bytes) << QByteArray("[Target]\nName=Bob\\tBob\n") << QString();
+    QTest::newRow("a name holding a control character is cleaned, not dropped")
+        << int(Key::Bytes) << QByteArray("[Target]\nName=Bob\\tBob\n") << QStringLiteral("Bob Bob");
     QTest::newRow("a name with commas another program left unquoted is read whole")
         << int(Key::Bytes) << QByteArray("[Target]\nName=Smith, John\n")
         << QStringLiteral("Smith, John");
@@ -153,6 +161,89 @@ void TestTargetKey::longestNameComesBack()
     QVERIFY(targets::nameProblem(name).isEmpty());
     QVERIFY(targets::writeTargetName(folder.path(), name));
     QCOMPARE(targets::readTargetName(folder.path()), name);
+}
+
+// Two key files alike in size and time, as a copy that keeps times makes them, each give their
+// own name.
+void TestTargetKey::sameSizeAndTimeReadApart()
+{
+    QTemporaryDir folders;
+    QVERIFY(folders.isValid());
+    const timespec when{1700000000, 0};
+    const timespec times[2]{when, when};
+    QStringList read;
+    for (const QString &name : {QStringLiteral("Anna"), QStringLiteral("Bert")}) {
+        const QString folder = folders.filePath(name);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(targets::writeTargetName(folder, name));
+        const QByteArray key =
+            QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(files::kTargetKeyFile)));
+        QCOMPARE(::utimensat(AT_FDCWD, key.constData(), times, 0), 0);
+        read << targets::readTargetName(folder);
+    }
+    QCOMPARE(read, (QStringList{QStringLiteral("Anna"), QStringLiteral("Bert")}));
+}
+
+// Whoever can write a shared target folder swaps its key file for a pipe and back, over and over,
+// while the game reads it: each read gives the name or none, and none waits on the pipe.
+void TestTargetKey::swappedForAPipeNeverWaits()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(targets::writeTargetName(folder.path(), QStringLiteral("Bob")));
+    const QByteArray key =
+        QFile::encodeName(folder.filePath(QString::fromLatin1(files::kTargetKeyFile)));
+    const QByteArray text = [&] {
+        QFile file(QFile::decodeName(key));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!text.isEmpty());
+    const QByteArray file = QFile::encodeName(folder.filePath(QStringLiteral("file")));
+    // One pipe, given the key file's name again and again, so that a reader caught waiting on it
+    // can be let go by its other name.
+    const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("pipe")));
+    const QByteArray nextPipe = QFile::encodeName(folder.filePath(QStringLiteral("next")));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+    std::atomic<bool> swapping{true};
+    std::atomic<bool> readAll{false};
+    std::thread swapper([&] {
+        while (swapping) {
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                Q_UNUSED(::write(fd, text.constData(), size_t(text.size())))
+                ::close(fd);
+                ::rename(file.constData(), key.constData());
+            }
+            if (::link(pipe.constData(), nextPipe.constData()) == 0)
+                ::rename(nextPipe.constData(), key.constData());
+        }
+    });
+    QStringList names;
+    std::thread reader([&] {
+        for (int i = 0; i < 300; ++i)
+            names << targets::readTargetName(folder.path());
+        readAll = true;
+    });
+    // However this ends: a reader that waits on a pipe is let go by a writer that comes and goes.
+    const auto release = qScopeGuard([&] {
+        swapping = false;
+        swapper.join();
+        ::unlink(key.constData());
+        while (!readAll) {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::yield();
+        }
+        reader.join();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(readAll, 60000);
+    swapping = false;
+    QCOMPARE(names.size(), 300);
+    QVERIFY2(names.count(QStringLiteral("Bob")) + names.count(QString()) == names.size(),
+             qPrintable(names.join(u'|')));
+    QVERIFY(names.contains(QStringLiteral("Bob")));
 }
 
 QTEST_APPLESS_MAIN(TestTargetKey)

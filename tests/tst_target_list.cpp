@@ -18,15 +18,16 @@ constexpr char kAppId[] = "org.example.Test";
 // What a row puts in the data folder for one folder name.
 enum class Made
 {
-    Key,        // a folder with the key file, and its menu entry
-    KeyOnly,    // a folder with the key file, no menu entry
-    EntryOnly,  // a menu entry, no folder
-    OldTarget,  // a folder without a key file, and its menu entry
-    Rubbish,    // a folder whose key file holds rubbish, and its menu entry
-    Leftover,   // a folder with a player's file and nothing of ours
-    Staging,    // a hidden folder with the key file: a target the tool is making
-    File,       // a file where the folder would be, and its menu entry
-    Unreadable, // a folder with the key file that nobody may read, and its menu entry
+    Key,              // a folder with the key file, and its menu entry
+    KeyOnly,          // a folder with the key file, no menu entry
+    EntryOnly,        // a menu entry, no folder
+    OldTarget,        // a folder without a key file, and its menu entry
+    Rubbish,          // a folder whose key file holds rubbish, and its menu entry
+    Leftover,         // a folder with a player's file and nothing of ours
+    Staging,          // a hidden folder with the key file: a target the tool is making
+    StagingWithEntry, // the same, and a menu entry of its name
+    File,             // a file where the folder would be, and its menu entry
+    Unreadable,       // a folder with the key file that nobody may read, and its menu entry
 };
 
 struct Thing
@@ -81,6 +82,10 @@ void TestTargetList::list_data()
                         {Made::Staging, QStringLiteral(".pugnaro-new.zed.Ab12Cd"),
                          QStringLiteral("Zed")}}
         << QStringList{};
+    QTest::newRow("a half-made hidden staging folder is none, a menu entry of its name or not")
+        << QList<Thing>{{Made::StagingWithEntry, QStringLiteral(".pugnaro-new.zed.Ab12Cd"),
+                         QStringLiteral("Zed")}}
+        << QStringList{};
     QTest::newRow("two targets go by their typed names, sorted whatever their case")
         << QList<Thing>{{Made::Key, QStringLiteral("a-zed"), QStringLiteral("Zed")},
                         {Made::KeyOnly, QStringLiteral("b-anna"), QStringLiteral("anna")}}
@@ -128,6 +133,7 @@ void TestTargetList::list()
         case Made::Key:
         case Made::KeyOnly:
         case Made::Staging:
+        case Made::StagingWithEntry:
         case Made::Unreadable:
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(targets::writeTargetName(folder, thing.name));

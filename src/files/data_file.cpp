@@ -170,9 +170,8 @@ namespace {
 
 // Opens a regular file for reading, looked at before and after it is opened; -1 after saying
 // why. status: the open file's.
-int openRegular(const QString &path, struct stat *status, QString *reason)
+int openRegular(const QByteArray &name, struct stat *status, QString *reason)
 {
-    const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty()) {
         *reason = tr("the file does not exist");
         return -1;
@@ -211,8 +210,13 @@ std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QSt
 {
     if (path.startsWith(u':'))
         return readResource(path, maxBytes, reason);
+    return readDataFile(QFile::encodeName(path), maxBytes, reason);
+}
+
+std::optional<QByteArray> readDataFile(const QByteArray &name, qint64 maxBytes, QString *reason)
+{
     struct stat status = {};
-    const Descriptor file(openRegular(path, &status, reason));
+    const Descriptor file(openRegular(name, &status, reason));
     if (file.get() < 0)
         return std::nullopt;
     if (status.st_size > maxBytes) {
@@ -224,8 +228,13 @@ std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QSt
 
 std::optional<QByteArray> readDataFileStart(const QString &path, qint64 bytes, QString *reason)
 {
+    return readDataFileStart(QFile::encodeName(path), bytes, reason);
+}
+
+std::optional<QByteArray> readDataFileStart(const QByteArray &name, qint64 bytes, QString *reason)
+{
     struct stat status = {};
-    const Descriptor file(openRegular(path, &status, reason));
+    const Descriptor file(openRegular(name, &status, reason));
     if (file.get() < 0)
         return std::nullopt;
     QByteArray start(qsizetype(std::min(bytes, std::max<qint64>(status.st_size, 1))), '\0');

@@ -16,3 +16,8 @@ std::optional<QByteArray> readDataFile(const QString &path, qint64 maxBytes, QSt
 // The first bytes of such a file, at most `bytes` of them, after the same checks but none on its
 // size: what tells the kind of a file without reading all of a large photo.
 std::optional<QByteArray> readDataFileStart(const QString &path, qint64 bytes, QString *reason);
+
+// The same two for a file by its name as the system holds it, bytes that need not be text: a
+// name that is not UTF-8 is a file all the same.
+std::optional<QByteArray> readDataFile(const QByteArray &name, qint64 maxBytes, QString *reason);
+std::optional<QByteArray> readDataFileStart(const QByteArray &name, qint64 bytes, QString *reason);

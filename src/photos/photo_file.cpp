@@ -29,8 +29,14 @@ QString damaged()
 
 // The JPEG decoder goes on past damaged data, making up the rest, and says so only in warnings,
 // which Qt logs. While a thread decodes a photo, the warnings that mean damage are counted here
-// instead of logged; every other message goes on to the handler there was before.
-thread_local int *t_damageWarnings = nullptr;
+// instead of logged, and those that mean memory ran out, which is no damage; every other message
+// goes on to the handler there was before.
+struct DecoderWarnings
+{
+    int damage = 0;
+    int memory = 0;
+};
+thread_local DecoderWarnings *t_decoderWarnings = nullptr;
 std::atomic<QtMessageHandler> g_passOn{nullptr};
 
 // Some cameras leave a byte or two before the end marker, which loses nothing; a decoder thrown
@@ -51,27 +57,29 @@ bool meansDamage(const QString &warning)
 
 void hearDecoders(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (t_damageWarnings && context.category &&
+    if (t_decoderWarnings && context.category &&
         std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
-        if (meansDamage(message))
-            ++*t_damageWarnings;
+        if (message.startsWith(QLatin1String("Insufficient memory")))
+            ++t_decoderWarnings->memory;
+        else if (meansDamage(message))
+            ++t_decoderWarnings->damage;
         return;
     }
     if (const QtMessageHandler passOn = g_passOn.load())
         passOn(type, context, message);
 }
 
-// Counts the damage the decoders on this thread report while it lives.
+// Counts what the decoders on this thread report while it lives.
 class DamageWarnings
 {
 public:
-    explicit DamageWarnings(int *count)
+    explicit DamageWarnings(DecoderWarnings *count)
     {
         static std::once_flag once;
         std::call_once(once, [] { g_passOn = qInstallMessageHandler(hearDecoders); });
-        t_damageWarnings = count;
+        t_decoderWarnings = count;
     }
-    ~DamageWarnings() { t_damageWarnings = nullptr; }
+    ~DamageWarnings() { t_decoderWarnings = nullptr; }
     DamageWarnings(const DamageWarnings &) = delete;
     DamageWarnings &operator=(const DamageWarnings &) = delete;
 };
@@ -115,13 +123,18 @@ QImage decodeHeifPhoto(const QByteArray &bytes, QString *reason)
         *reason = damaged();
         break;
     case picture::heif::Failure::NoMemory:
-        *reason = tr("there is not enough memory to decode the photo");
+        *reason = picture::notEnoughMemory();
         break;
     }
     return {};
 }
 
 } // namespace
+
+QString picture::notEnoughMemory()
+{
+    return tr("not enough memory for this photo");
+}
 
 QRgb picture::onBackdrop(QRgb pixel)
 {
@@ -155,13 +168,20 @@ QImage picture::decodePhoto(const QByteArray &bytes, QString *reason)
     reader.setAutoTransform(true);
     if (!decodable(reader, bytes, reason, Kind::Photo, photoFormats()))
         return {};
-    int damage = 0;
+    const QSize size = reader.size();
+    DecoderWarnings heard;
     QImage photo;
     {
-        const DamageWarnings warnings(&damage);
+        const DamageWarnings warnings(&heard);
         photo = reader.read();
     }
-    if (photo.isNull() || damage > 0) {
+    // A decoder short of memory gives up as on damage; a photo that was whole but for memory is
+    // not called damaged. What the decoder needed at the least is tried again, to tell.
+    if (photo.isNull() && (heard.memory > 0 || QImage(size, QImage::Format_RGB32).isNull())) {
+        *reason = picture::notEnoughMemory();
+        return {};
+    }
+    if (photo.isNull() || heard.damage > 0) {
         *reason = damaged();
         return {};
     }

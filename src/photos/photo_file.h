@@ -31,6 +31,13 @@ QImage decodePhoto(const QByteArray &bytes, QString *reason);
 
 } // namespace picture
 
+namespace picture {
+
+// What a run short of memory says, whichever step it ran out at.
+QString notEnoughMemory();
+
+} // namespace picture
+
 // Reads a photo file, which may be anything at all, as picture::decodePhoto; within the same cap
 // on its size as a picture file.
 QImage readPhoto(const QString &path, QString *reason);

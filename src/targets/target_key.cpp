@@ -10,8 +10,10 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace targets {
 namespace {
@@ -24,29 +26,44 @@ QString keyFile(const QString &folder)
     return QDir(folder).filePath(QString::fromLatin1(files::kTargetKeyFile));
 }
 
-bool isPlainText(const QString &text)
+// A name another program wrote with a tab or a line break in it stays the name, each such
+// character a space, rather than leaving the target nameless.
+QString withoutControls(QString text)
 {
-    return std::none_of(text.begin(), text.end(),
-                        [](QChar c) { return c.category() == QChar::Other_Control; });
+    std::replace_if(
+        text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; },
+        QChar(u' '));
+    return text.trimmed();
+}
+
+// The name a key file's bytes hold, as QSettings reads them. QSettings reads only by name, so the
+// bytes go to a private copy: one of a new name each time, as QSettings keeps the files it has
+// read by name and takes a file of the same size and time for the one it read last.
+QString nameIn(const QByteArray &bytes)
+{
+    QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("pugnaro-key-XXXXXX.ini")));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return {};
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return {};
+    const QVariant value = settings.value(QString::fromLatin1(files::kTargetNameKey));
+    // A name with commas that another program wrote unquoted reads as a list.
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1String(", "))
+                                                    : value.toString();
 }
 
 } // namespace
 
 QString readTargetName(const QString &folder)
 {
-    // QSettings would wait on a pipe and read a file of any size; the careful reader checks first.
+    // QSettings would wait on a pipe and read a file of any size; the careful reader checks first,
+    // and what QSettings parses is the very bytes it read, never the name opened again.
     QString reason;
-    if (!readDataFile(keyFile(folder), kLargestKeyFile, &reason))
+    const std::optional<QByteArray> bytes = readDataFile(keyFile(folder), kLargestKeyFile, &reason);
+    if (!bytes)
         return {};
-    const QSettings settings(keyFile(folder), QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return {};
-    const QVariant value = settings.value(QString::fromLatin1(files::kTargetNameKey));
-    // A name with commas that another program wrote unquoted reads as a list.
-    const QString name = value.typeId() == QMetaType::QStringList
-                             ? value.toStringList().join(QLatin1String(", "))
-                             : value.toString();
-    return isPlainText(name) ? name.trimmed() : QString();
+    return withoutControls(nameIn(*bytes));
 }
 
 namespace {

@@ -6,8 +6,9 @@
 // The key file of a target made from a photo, which keeps the name the player gave it.
 namespace targets {
 
-// The name kept in folder's key file; empty when there is none, or when the file holds rubbish,
-// is not a plain file or is too large to be one the tool wrote.
+// The name kept in folder's key file, a control character in it a space; empty when there is
+// none, or when the file holds rubbish, is not a plain file or is too large to be one the tool
+// wrote.
 QString readTargetName(const QString &folder);
 
 // Keeps name, whole, in folder's key file; false when it cannot be written, and why, when

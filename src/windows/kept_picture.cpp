@@ -46,6 +46,20 @@ QString suggestedName(const QString &targetName, int band)
     return stem + QStringLiteral(".png");
 }
 
+QString replaceQuestion(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isSymLink())
+        return tr("\"%1\" exists already. Replace it?").arg(file.fileName());
+    if (!file.exists())
+        return tr("\"%1\" is a link to \"%2\", which is not there. Replace the link with the "
+                  "picture?")
+            .arg(file.fileName(), file.symLinkTarget());
+    return tr("\"%1\" is a link to \"%2\". Replace the link with the picture? \"%2\" stays as "
+              "it is.")
+        .arg(file.fileName(), file.symLinkTarget());
+}
+
 QString formatFilter()
 {
     return tr("PNG picture (*.png);;JPEG picture (*.jpg *.jpeg)");
@@ -76,7 +90,7 @@ Saved save(const QImage &picture, QString &path, const MayReplace &mayReplace, Q
         return Saved::Failed;
     }
     QString system;
-    if (!saveFile(path, bytes, &system)) {
+    if (!saveFileOverLink(path, bytes, &system)) {
         *why = tr("Cannot save the picture to \"%1\": %2.").arg(path, system);
         return Saved::Failed;
     }

@@ -19,6 +19,10 @@ QString formatFilter();
 // Whether the file at path may be replaced: asked only when there is one.
 using MayReplace = std::function<bool(const QString &path)>;
 
+// The question mayReplace asks of path: a link there is named as one, with where it points, as it
+// is the link that is replaced and never the file it points to.
+QString replaceQuestion(const QString &path);
+
 enum class Saved
 {
     Written,
@@ -27,8 +31,9 @@ enum class Saved
 };
 
 // Writes picture to path as JPEG for a .jpg or .jpeg name and as PNG for any other, ".png"
-// added to a name that ends in neither. An existing file is replaced only when mayReplace
-// says so. path is set to the file written; why says what failed.
+// added to a name that ends in neither. An existing file, or a link, is replaced only when
+// mayReplace says so; a link is replaced itself, and what it points to never written. path is
+// set to the file written; why says what failed.
 Saved save(const QImage &picture, QString &path, const MayReplace &mayReplace, QString *why);
 
 } // namespace keptPicture

@@ -37,6 +37,10 @@
 
 #include <algorithm>
 
+// What is read of a target's pictures, kept, saved and copied: the frame's pixels, all of them,
+// though the box shows one column less.
+static constexpr QSize kFramePixels(files::kFrameWidth, files::kFrameHeight);
+
 GameWindow::GameWindow(const targets::Target &target, const SoundFactory &makeSound, Clock &clock,
                        QWidget *parent)
     : QMainWindow(parent, appearance::kWindowFrame), m_target(target),
@@ -55,10 +59,9 @@ GameWindow::GameWindow(const targets::Target &target, const SoundFactory &makeSo
     describeControls();
     connectHandlers();
     m_mayReplace = [this](const QString &path) {
-        return QMessageBox::question(
-                   this, tr("Save picture"),
-                   tr("\"%1\" exists already. Replace it?").arg(QFileInfo(path).fileName()),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(this, tr("Save picture"), keptPicture::replaceQuestion(path),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     m_mayQuit = [this] {
         return QMessageBox::question(
@@ -114,9 +117,9 @@ void GameWindow::buildControls()
     // The player's own target from the start; the built-in one only stands in for a file that
     // cannot be read, which the first punch reports should the band pictures fail too.
     QString unreadable;
-    const QImage portrait = readSharpPicture(m_target.intactPicture, m_target.sharpIntactPicture,
-                                             m_targetPicture->size(),
-                                             m_targetPicture->devicePixelRatioF(), &unreadable);
+    const QImage portrait =
+        readSharpPicture(m_target.intactPicture, m_target.sharpIntactPicture, kFramePixels,
+                         m_targetPicture->devicePixelRatioF(), &unreadable);
     if (portrait.isNull())
         m_targetPicture->setBuiltInPicture(QString::fromLatin1(files::kBuiltInPortrait));
     else
@@ -304,7 +307,7 @@ void GameWindow::showPicture(const QString &path, const QString &sharpPath,
                              std::function<void()> shown)
 {
     m_pictureLoader->load(
-        path, m_targetPicture->size(), sharpPath, m_targetPicture->devicePixelRatioF(),
+        path, kFramePixels, sharpPath, m_targetPicture->devicePixelRatioF(),
         [this, shown = std::move(shown)](const QString &read, const QImage &picture,
                                          const QString &reason) {
             if (picture.isNull()) {
@@ -373,7 +376,7 @@ void GameWindow::warmUp()
     painter.drawText(scratch.rect(), QStringLiteral("0123456789")); // the counter's digits
     painter.end();
     QString unused; // as a punch reads one
-    readPicture(QString::fromLatin1(files::kBuiltInPortrait), m_targetPicture->size(), &unused);
+    readPicture(QString::fromLatin1(files::kBuiltInPortrait), kFramePixels, &unused);
 }
 
 QString GameWindow::caption() const
@@ -420,8 +423,8 @@ bool GameWindow::switchTarget(const QString &folder)
     if (phase() != Phase::Aiming)
         return false;
     QString message;
-    std::optional<targets::Opened> opened = targets::open(
-        folder, m_targetPicture->size(), m_targetPicture->devicePixelRatioF(), &message);
+    std::optional<targets::Opened> opened =
+        targets::open(folder, kFramePixels, m_targetPicture->devicePixelRatioF(), &message);
     if (!opened) {
         m_warn(message);
         return false;

@@ -5,6 +5,7 @@
 #include "game_files.h"
 #include "maker_run.h"
 #include "photo_copy.h"
+#include "picture_checks.h"
 #include "window_texts.h"
 
 #include <QAction>
@@ -52,12 +53,12 @@ bool startsAsHeif(const QByteArray &start)
     return false;
 }
 
-// Why the file at path makes no photo for a target, judged by what it holds, not by its name;
-// empty for a picture. Special files are never read.
-QString whyNoPicture(const QString &path)
+// Why the file of that name makes no photo for a target, judged by what it holds, not by its
+// name; empty for a picture. Special files are never read.
+QString whyNoPicture(const QByteArray &name)
 {
     QString reason;
-    const std::optional<QByteArray> start = readDataFileStart(path, kStartBytes, &reason);
+    const std::optional<QByteArray> start = readDataFileStart(name, kStartBytes, &reason);
     if (!start)
         return reason;
     if (startsAsHeif(*start))
@@ -71,33 +72,48 @@ QString whyNoPicture(const QString &path)
     return tr("it is not a picture");
 }
 
-// The path of a file on this computer that url names; empty for one elsewhere.
-QString localPath(const QUrl &url)
+// The absolute name, as the system holds it, of a file on this computer that url names; empty for
+// one elsewhere. Byte for byte: a name that is not UTF-8 is a file all the same.
+QByteArray localName(const QUrl &url)
 {
     if (!url.isLocalFile())
         return {};
     const QString host = url.host();
     if (!host.isEmpty() && host != QLatin1String("localhost"))
         return {};
-    const QString path = url.toLocalFile();
-    return QDir::isAbsolutePath(path) ? path : QString();
+    const QByteArray name =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return name.startsWith('/') ? name : QByteArray();
 }
 
-// Picture data the mime data holds, as a browser hands it over; null when there is none.
-QImage pictureIn(const QMimeData *data)
+// Whether a name survives as text: the maker is handed its photo's path as text.
+bool isText(const QByteArray &name)
 {
-    if (data->hasImage()) {
-        const QImage picture = qvariant_cast<QImage>(data->imageData());
-        if (!picture.isNull())
-            return picture;
-    }
+    return QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+// The bytes of the first picture data the mime data offers, as a browser hands it over, left
+// undecoded; empty when there is none.
+QByteArray pictureBytesIn(const QMimeData *data)
+{
     for (const QString &format : data->formats())
-        if (format.startsWith(QLatin1String("image/"))) {
-            const QImage picture = QImage::fromData(data->data(format));
-            if (!picture.isNull())
-                return picture;
-        }
+        if (format.startsWith(QLatin1String("image/")))
+            if (const QByteArray bytes = data->data(format); !bytes.isEmpty())
+                return bytes;
     return {};
+}
+
+QString tooManyPixels(QSize size)
+{
+    return tr("The picture is too large to make a target: %1 x %2 pixels, at most %3 megapixels.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(files::kLargestPicturePixels / 1000000);
+}
+
+bool hasTooManyPixels(QSize size)
+{
+    return qint64(size.width()) * size.height() > files::kLargestPicturePixels;
 }
 
 bool holdsPictureData(const QMimeData *data)
@@ -118,6 +134,59 @@ bool isPrivate(int fd)
            status.st_uid == ::geteuid();
 }
 
+// What is made of picture data for the maker: its private copy, or why there is none.
+struct Prepared
+{
+    std::unique_ptr<QTemporaryFile> copy;
+    QString refusal;
+};
+
+// The picture written as PNG to a private copy, kept open, and so locked as in use, until the
+// run is over.
+Prepared written(const QImage &picture)
+{
+    Prepared prepared;
+    QString reason;
+    std::unique_ptr<QTemporaryFile> file = targets::photoCopy::create(&reason);
+    // A photo from the clipboard may be of anyone: no other user of this computer reads it.
+    if (file && (!file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+                 !isPrivate(file->handle())))
+        reason = tr("its file could not be made private");
+    else if (file) {
+        QImageWriter writer(file.get(), "png");
+        if (writer.write(picture) && file->flush()) {
+            prepared.copy = std::move(file);
+            return prepared;
+        }
+        reason = writer.error() != QImageWriter::UnknownError ? writer.errorString()
+                                                              : file->errorString();
+    }
+    prepared.refusal = tr("The picture could not be handed to the target maker: %1.").arg(reason);
+    return prepared;
+}
+
+// Off the window's thread: the offer's picture data checked by the size its header gives before
+// it is decoded, as a picture file is, then written for the maker.
+Prepared prepared(const PhotoDrop::Offer &offer, const std::atomic<bool> *stop)
+{
+    QImage picture = offer.picture;
+    if (picture.isNull()) {
+        picture::checks::BytesReader bytesReader(offer.pictureData, stop);
+        QImageReader &reader = bytesReader.reader();
+        if (!reader.canRead())
+            return {nullptr, tr("The picture could not be read: it is in no format the game "
+                                "reads.")};
+        if (hasTooManyPixels(reader.size()))
+            return {nullptr, tooManyPixels(reader.size())};
+        picture = reader.read();
+        if (picture.isNull())
+            return {nullptr, tr("The picture could not be read: %1.").arg(reader.errorString())};
+    }
+    if (hasTooManyPixels(picture.size()))
+        return {nullptr, tooManyPixels(picture.size())};
+    return written(picture);
+}
+
 } // namespace
 
 PhotoDrop::PhotoDrop(QWidget *window, targets::MakerRun *maker)
@@ -129,6 +198,13 @@ PhotoDrop::PhotoDrop(QWidget *window, targets::MakerRun *maker)
     m_paste->setShortcuts(QKeySequence::Paste);
     m_window->addAction(m_paste);
     connect(m_paste, &QAction::triggered, this, &PhotoDrop::paste);
+    m_preparer.moveToThread(&m_thread);
+}
+
+PhotoDrop::~PhotoDrop()
+{
+    m_stopping = true;
+    m_thread.stop();
 }
 
 PhotoDrop::Offer PhotoDrop::offerOf(const QMimeData *data)
@@ -137,33 +213,61 @@ PhotoDrop::Offer PhotoDrop::offerOf(const QMimeData *data)
     const QList<QUrl> urls = data->hasUrls() ? data->urls() : QList<QUrl>();
     QString firstRefusal;
     bool anyLocal = false;
+    QByteArray unnamed; // a picture whose name is not text
     for (const QUrl &url : urls) {
-        const QString path = localPath(url);
-        if (path.isEmpty())
+        const QByteArray name = localName(url);
+        if (name.isEmpty())
             continue;
         anyLocal = true;
-        const QString why = whyNoPicture(path);
+        const QString path = QFile::decodeName(name);
+        const QString why = whyNoPicture(name);
         if (why.isEmpty()) {
-            offer.file = path;
+            if (isText(name))
+                offer.file = path;
+            else
+                unnamed = name;
             break;
         }
         if (firstRefusal.isEmpty())
             firstRefusal =
                 tr("\"%1\" cannot make a target: %2.").arg(QFileInfo(path).fileName(), why);
     }
-    if (!offer.file.isEmpty()) {
+    if (!offer.file.isEmpty() || !unnamed.isEmpty()) {
         if (urls.size() > 1)
-            offer.note = tr("The first picture, \"%1\", is used; the other files are ignored.")
-                             .arg(QFileInfo(offer.file).fileName());
+            offer.note =
+                tr("The first picture, \"%1\", is used; the other files are ignored.")
+                    .arg(QFileInfo(offer.file.isEmpty() ? QFile::decodeName(unnamed) : offer.file)
+                             .fileName());
+        // The maker takes its photo's name as text: one that is not goes as its bytes.
+        if (!unnamed.isEmpty()) {
+            QString reason;
+            const std::optional<QByteArray> bytes =
+                readDataFile(unnamed, picture::checks::kLargestFileBytes, &reason);
+            if (bytes)
+                offer.pictureData = *bytes;
+            else
+                offer.refusal = tr("\"%1\" cannot make a target: %2.")
+                                    .arg(QFileInfo(QFile::decodeName(unnamed)).fileName(), reason);
+        }
         return offer;
     }
-    // A browser hands over the picture itself beside its address.
-    offer.picture = pictureIn(data);
+    // A browser hands over the picture itself beside its address: its bytes, decoded off the
+    // window's thread, or a picture Qt holds whole only where no bytes are offered.
+    offer.pictureData = pictureBytesIn(data);
+    if (offer.pictureData.size() > picture::checks::kLargestFileBytes) {
+        offer.refusal = tr("The picture is too large to make a target: %1 MB, at most %2 MB.")
+                            .arg((offer.pictureData.size() + (1 << 20) - 1) >> 20)
+                            .arg(picture::checks::kLargestFileBytes >> 20);
+        offer.pictureData.clear();
+        return offer;
+    }
+    if (!offer.pictureData.isEmpty())
+        return offer;
+    if (data->hasImage())
+        offer.picture = qvariant_cast<QImage>(data->imageData());
     if (!offer.picture.isNull()) {
-        if (qint64(offer.picture.width()) * offer.picture.height() > files::kLargestPicturePixels)
-            offer.refusal = tr("The picture is too large to make a target: at most %1 "
-                               "megapixels.")
-                                .arg(files::kLargestPicturePixels / 1000000);
+        if (hasTooManyPixels(offer.picture.size()))
+            offer.refusal = tooManyPixels(offer.picture.size());
         return offer;
     }
     if (anyLocal)
@@ -185,7 +289,7 @@ bool PhotoDrop::mayOffer(const QMimeData *data)
         return true;
     if (data->hasUrls())
         for (const QUrl &url : data->urls())
-            if (!localPath(url).isEmpty())
+            if (!localName(url).isEmpty())
                 return true;
     return false;
 }
@@ -193,7 +297,7 @@ bool PhotoDrop::mayOffer(const QMimeData *data)
 bool PhotoDrop::take(const QMimeData *data, const QPoint &at)
 {
     // What stands in the way of any photo is told first, before a file is looked at.
-    if (m_maker->isRunning()) {
+    if (m_maker->isRunning() || m_preparing) {
         tell(tr("The target maker is open already: finish that target first."), at);
         return false;
     }
@@ -206,37 +310,57 @@ bool PhotoDrop::take(const QMimeData *data, const QPoint &at)
         tell(offer.refusal, at);
         return false;
     }
-    if (!offer.file.isEmpty()) {
-        m_maker->start(offer.file);
-    } else if (QString why; !startWithPicture(offer.picture, &why)) {
-        tell(tr("The picture could not be handed to the target maker: %1.").arg(why), at);
-        return false;
+    if (offer.file.isEmpty()) {
+        startWithPicture(offer, at);
+        return true;
     }
+    m_maker->start(offer.file);
     if (!offer.note.isEmpty())
         tell(offer.note, at);
     return true;
 }
 
-bool PhotoDrop::startWithPicture(const QImage &picture, QString *reason)
+void PhotoDrop::startWithPicture(const Offer &offer, const QPoint &at)
 {
-    std::unique_ptr<QTemporaryFile> file = targets::photoCopy::create(reason);
-    if (!file)
-        return false;
-    // A photo from the clipboard may be of anyone: no other user of this computer reads it.
-    if (!file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        !isPrivate(file->handle())) {
-        *reason = tr("its file could not be made private");
-        return false;
+    m_preparing = true;
+    if (!m_thread.isRunning())
+        m_thread.start();
+    QThread *window = thread();
+    QMetaObject::invokeMethod(
+        &m_preparer,
+        [this, offer, at, window] {
+            Prepared made = prepared(offer, &m_stopping);
+            // The copy belongs to the window's thread, where the maker's run keeps it.
+            if (made.copy)
+                made.copy->moveToThread(window);
+            QMetaObject::invokeMethod(
+                this,
+                [this, at, note = offer.note,
+                 made = std::make_shared<Prepared>(std::move(made))]() mutable {
+                    startWithCopy(std::move(made->copy), made->refusal, at);
+                    if (!note.isEmpty() && made->refusal.isEmpty())
+                        tell(note, at);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void PhotoDrop::startWithCopy(std::unique_ptr<QTemporaryFile> copy, const QString &refusal,
+                              const QPoint &at)
+{
+    m_preparing = false;
+    if (!refusal.isEmpty()) {
+        tell(refusal, at);
+        return;
     }
-    QImageWriter writer(file.get(), "png");
-    if (!writer.write(picture) || !file->flush()) {
-        *reason = writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                               : file->errorString();
-        return false;
+    // Started from the menu while the picture was made ready.
+    if (m_maker->isRunning()) {
+        tell(tr("The target maker is open already: finish that target first."), at);
+        return;
     }
     // Kept open, and so locked as in use, until the run is over.
-    m_maker->start(std::move(file));
-    return true;
+    m_maker->start(std::move(copy));
 }
 
 void PhotoDrop::paste()

@@ -4,6 +4,7 @@
 #include "face_choice.h"
 #include "fitting.h"
 #include "game_files.h"
+#include "photo_file.h"
 #include "photo_reader.h"
 #include "photo_to_target.h"
 #include "target_store.h"
@@ -12,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -184,9 +186,9 @@ int removeTarget(const Store &store, const QString &wanted)
 // The photo, or a null picture with the reason in error.
 QImage photoAt(const QString &path, QString *error)
 {
-    const QImage photo = readPhoto(path, error);
+    const QImage photo = maker::readPhoto(path, error);
     if (photo.isNull() && error->isEmpty()) // memory ran out after reading
-        *error = QStringLiteral("not enough memory to hold the photo");
+        *error = picture::notEnoughMemory();
     return photo;
 }
 
@@ -345,10 +347,26 @@ std::optional<Dialogs> dialogsFor(const QStringList &arguments)
     return Dialogs{true, photos.isEmpty() ? QString() : photos.front()};
 }
 
+QByteArray failureLine(const QString &message)
+{
+    return (QLatin1String(kProgram) + QLatin1String(": ") + message + u'\n').toUtf8();
+}
+
 int fail(const QString &message)
 {
-    QTextStream(stderr) << kProgram << ": " << message << '\n';
+    const QByteArray line = failureLine(message);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     return EXIT_FAILURE;
+}
+
+QByteArray shortOfMemoryLine()
+{
+    return failureLine(picture::notEnoughMemory());
+}
+
+int failShortOfMemory()
+{
+    return fail(picture::notEnoughMemory());
 }
 
 int runCommandLine(const QStringList &arguments)

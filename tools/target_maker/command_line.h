@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,11 @@ std::optional<Dialogs> dialogsFor(const QStringList &arguments);
 
 // Says why the tool stops, on stderr after its name; returns the exit status of a failure.
 int fail(const QString &message);
+// Says that memory ran out, in the words every step short of it uses; returns the same status.
+int failShortOfMemory();
+// The line failShortOfMemory() says, made while there is memory for it: where there is none
+// left, only a write of bytes made already can say it.
+QByteArray shortOfMemoryLine();
 
 // Does what the arguments ask (the program's name first, as QCoreApplication::arguments()
 // gives them) without a display; returns the exit status.

@@ -3,6 +3,7 @@
 
 #include "face_finder.h"
 #include "fitting.h"
+#include "photo_file.h"
 
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace maker {
@@ -25,6 +27,9 @@ template <typename Search> bool searched(const Search &search, QString *error)
     try {
         search();
         return true;
+    } catch (const std::bad_alloc &) {
+        *error = picture::notEnoughMemory();
+        return false;
     } catch (const std::exception &failure) {
         *error = QStringLiteral("cannot search the photo for a face: %1")
                      .arg(QString::fromLocal8Bit(failure.what()).simplified());

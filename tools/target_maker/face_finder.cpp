@@ -72,6 +72,8 @@ SearchCopy searchCopy(const QImage &photo, qreal scale, qreal turn)
         const QTransform placed = QImage::trueMatrix(turning, copy.width(), copy.height());
         copy = copy.transformed(turning, Qt::SmoothTransformation)
                    .convertToFormat(QImage::Format_Grayscale8);
+        if (copy.isNull())
+            throw std::bad_alloc();
         toPhoto = placed.inverted() * toPhoto;
     }
     if (copy.format() != QImage::Format_Grayscale8)

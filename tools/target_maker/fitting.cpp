@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fitting.h"
 
+#include "photo_file.h"
+
 #include <QLineF>
 #include <QPainter>
 
@@ -48,7 +50,7 @@ std::optional<Fitted> fitToFrame(const QImage &photo, const cartoon::FaceGeometr
     *error = whyTooSmall(photo.size());
     if (!error->isEmpty())
         return std::nullopt;
-    const QString noMemory = QStringLiteral("not enough memory to fit the photo to the frame");
+    const QString noMemory = picture::notEnoughMemory();
     const QImage source = photo.depth() == 32 ? photo : photo.convertToFormat(QImage::Format_RGB32);
     if (source.isNull()) {
         *error = noMemory;

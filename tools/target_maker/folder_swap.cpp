@@ -71,17 +71,87 @@ QByteArray linkText(const QString &path)
     return length < 0 ? QByteArray() : text.left(length);
 }
 
-bool sameBytes(const QString &a, const QString &b)
+// The regular file at path, opened without waiting and read through the descriptor checked: the
+// entry looked at before may be a pipe by now. -1 when it is no longer the file status saw.
+int openChecked(const QString &path, const struct stat &status)
 {
-    QFile x(a);
-    QFile y(b);
-    if (!x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly) || x.size() != y.size())
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened = {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+                    opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Fills chunk from fd as far as the file goes: the bytes read, or -1.
+ssize_t readChunk(int fd, QByteArray &chunk)
+{
+    ssize_t filled = 0;
+    while (filled < chunk.size()) {
+        const ssize_t got = ::read(fd, chunk.data() + filled, size_t(chunk.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
+// Copies the regular file source, as status saw it, to a new file copy through the descriptor
+// checked; false, with no copy left, when it cannot.
+bool copyChecked(const QString &source, const struct stat &status, const QString &copy)
+{
+    const int from = openChecked(source, status);
+    if (from < 0)
         return false;
-    constexpr qint64 kChunk = 1 << 16;
-    while (!x.atEnd())
-        if (x.read(kChunk) != y.read(kChunk))
-            return false;
-    return true;
+    const int to = ::open(native(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          status.st_mode & 07777);
+    bool copied = to >= 0 && ::fchmod(to, status.st_mode & 07777) == 0;
+    QByteArray chunk(to >= 0 ? 1 << 16 : 0, Qt::Uninitialized);
+    while (copied) {
+        const ssize_t got = readChunk(from, chunk);
+        for (ssize_t written = 0; copied && written < got;) {
+            const ssize_t now = ::write(to, chunk.constData() + written, size_t(got - written));
+            copied = now > 0 || (now < 0 && errno == EINTR);
+            written += std::max<ssize_t>(now, 0);
+        }
+        copied = copied && got >= 0;
+        if (got < chunk.size())
+            break;
+    }
+    ::close(from);
+    if (to >= 0 && (::close(to) != 0 || !copied)) {
+        ::unlink(native(copy).constData());
+        copied = false;
+    }
+    return copied;
+}
+
+bool sameBytes(const QString &a, const struct stat &x, const QString &b, const struct stat &y)
+{
+    const int fdA = openChecked(a, x);
+    const int fdB = openChecked(b, y);
+    bool same = fdA >= 0 && fdB >= 0;
+    constexpr qsizetype kChunk = 1 << 16;
+    QByteArray chunkA(same ? kChunk : 0, Qt::Uninitialized);
+    QByteArray chunkB(same ? kChunk : 0, Qt::Uninitialized);
+    while (same) {
+        const ssize_t gotA = readChunk(fdA, chunkA);
+        const ssize_t gotB = readChunk(fdB, chunkB);
+        same = gotA >= 0 && gotA == gotB &&
+               std::memcmp(chunkA.constData(), chunkB.constData(), size_t(gotA)) == 0;
+        if (gotA < kChunk)
+            break;
+    }
+    for (const int fd : {fdA, fdB})
+        if (fd >= 0)
+            ::close(fd);
+    return same;
 }
 
 // True when b holds what a does, so that a may go: the same file linked twice, or a copy of it.
@@ -96,7 +166,7 @@ bool sameEntry(const QString &a, const QString &b)
     if (S_ISLNK(x->st_mode) && S_ISLNK(y->st_mode))
         return linkText(a) == linkText(b);
     return S_ISREG(x->st_mode) && S_ISREG(y->st_mode) && x->st_size == y->st_size &&
-           sameBytes(a, b);
+           sameBytes(a, *x, b, *y);
 }
 
 // Clears relative's entries of staged: the tool's files, and the player's that folder holds as
@@ -170,7 +240,7 @@ bool linkEntries(const QString &from, const QString &into, const QString &relati
         const bool copied =
             S_ISLNK(status->st_mode)
                 ? ::symlink(linkText(source).constData(), native(copy).constData()) == 0
-                : S_ISREG(status->st_mode) && QFile::copy(source, copy);
+                : S_ISREG(status->st_mode) && copyChecked(source, *status, copy);
         if (!copied)
             return cannotKeep(S_ISREG(status->st_mode) || S_ISLNK(status->st_mode)
                                   ? QStringLiteral("it cannot be linked or copied")

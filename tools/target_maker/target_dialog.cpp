@@ -97,7 +97,7 @@ QImage photoAt(const QString &path)
         return photo;
     // Without a reason when memory ran out after reading.
     say(nullptr, QMessageBox::Warning,
-        error.isEmpty() ? QStringLiteral("Not enough memory to hold the photo.") : sentence(error));
+        sentence(error.isEmpty() ? picture::notEnoughMemory() : error));
     return {};
 }
 

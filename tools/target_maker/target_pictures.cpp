@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_pictures.h"
 
+#include "photo_file.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -38,7 +40,7 @@ std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error)
         !pictures.intact.isNull() && !pictures.icon.isNull() &&
         std::none_of(pictures.bands.begin(), pictures.bands.end(), std::mem_fn(&QImage::isNull));
     if (!drawn) {
-        *error = QStringLiteral("not enough memory to draw the target's pictures");
+        *error = picture::notEnoughMemory();
         return std::nullopt;
     }
     return pictures;
