@@ -92,6 +92,70 @@ std::vector<qreal> brightestRound(const QImage &picture, int reach)
     return round;
 }
 
+// Each pixel's luminance less the mean of the 5 x 5 round it: the picture's fine grain.
+std::vector<qreal> grainOf(const QImage &picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    std::vector<qreal> lum(std::size_t(w * h)), grain(lum.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            lum[std::size_t(y * w + x)] = luminance(picture.pixel(x, y));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            qreal sum = 0;
+            int n = 0;
+            for (int j = std::max(0, y - 2); j <= std::min(h - 1, y + 2); ++j)
+                for (int i = std::max(0, x - 2); i <= std::min(w - 1, x + 2); ++i, ++n)
+                    sum += lum[std::size_t(j * w + i)];
+            grain[std::size_t(y * w + x)] = lum[std::size_t(y * w + x)] - sum / n;
+        }
+    return grain;
+}
+
+qreal correlation(const std::vector<qreal> &a, const std::vector<qreal> &b)
+{
+    const qreal n = qreal(std::max<std::size_t>(1, a.size()));
+    qreal ma = 0, mb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ma += a[i] / n;
+        mb += b[i] / n;
+    }
+    qreal ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return ab / std::max(std::sqrt(aa * bb), 1e-12);
+}
+
+// The photo lit hard from the viewer's left: in linear light, as a lamp does, the right of `edge`
+// gets a sixth of the light, over a terminator a few pixels wide.
+QImage sideLit(const QImage &photo, qreal edge)
+{
+    const auto linear = [](int v) {
+        const qreal c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto stored = [](qreal c) {
+        const qreal s = c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+        return std::clamp(qRound(s * 255), 0, 255);
+    };
+    QImage lit = photo.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < lit.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(lit.scanLine(y));
+        for (int x = 0; x < lit.width(); ++x) {
+            const qreal t = std::clamp((x - edge) / 6.0 + 0.5, 0.0, 1.0);
+            const qreal light = 1 - 0.83 * t * t * (3 - 2 * t);
+            line[x] =
+                qRgb(stored(linear(qRed(line[x])) * light), stored(linear(qGreen(line[x])) * light),
+                     stored(linear(qBlue(line[x])) * light));
+        }
+    }
+    return lit;
+}
+
 } // namespace
 
 class TestPhotoDamage : public QObject
@@ -123,11 +187,12 @@ void TestPhotoDamage::damageOnTheFace_data()
     QTest::addColumn<bool>("hasPixels"); // round the face, to cover the frame
     QTest::addColumn<bool>("dim");
     QTest::addColumn<bool>("grey");
+    QTest::addColumn<bool>("sideLit"); // hard from the viewer's left, the right half in shade
     const QPointF astronautEyes(225, 103);
     QTest::newRow("a portrait fills the frame, its eyes as far apart as the singer's")
-        << m_astronaut << astronautEyes << true << false << false;
+        << m_astronaut << astronautEyes << true << false << false << false;
     QTest::newRow("a footballer before a crowd: his face, and the crowd is cropped")
-        << m_footballer << QPointF(245, 108) << true << false << false;
+        << m_footballer << QPointF(245, 108) << true << false << false << false;
     {
         const QTransform turn = QTransform().rotate(22);
         const QImage tilted = m_astronaut.transformed(turn, Qt::SmoothTransformation)
@@ -135,7 +200,7 @@ void TestPhotoDamage::damageOnTheFace_data()
         // Where the turn puts her eyes: transformed() moves the picture to its bounding box.
         const QPointF shift = -turn.mapRect(QRectF(m_astronaut.rect())).topLeft();
         QTest::newRow("a head tilted 22 degrees: every mark turns with its eyes")
-            << tilted << turn.map(astronautEyes) + shift << true << false << false;
+            << tilted << turn.map(astronautEyes) + shift << true << false << false << false;
     }
     {
         QImage scene(4000, 3000, QImage::Format_RGB32);
@@ -145,7 +210,7 @@ void TestPhotoDamage::damageOnTheFace_data()
         p.end();
         QTest::newRow("a small face in a wide scene is enlarged to the singer's size")
             << scene << QPointF(2600, 1500) + astronautEyes * (1000.0 / 512) << true << false
-            << false;
+            << false << false;
     }
     {
         // The one in front wears dark glasses, whose eyes the detector cannot see; the face
@@ -163,12 +228,12 @@ void TestPhotoDamage::damageOnTheFace_data()
         p.fillRect(QRectF(700, 285, 14, 2), QColor(0x20, 0x20, 0x20));
         p.end();
         QTest::newRow("two people: the one in front, in dark glasses, not the one behind")
-            << two << QPointF(400, 150) + astronautEyes * (700.0 / 512) << true << false
+            << two << QPointF(400, 150) + astronautEyes * (700.0 / 512) << true << false << false
             << false;
     }
     QTest::newRow("a close-up selfie is cropped, its face larger than the singer's")
         << m_astronaut.copy(150, 50, 150, 170) << astronautEyes - QPointF(150, 50) << true << false
-        << false;
+        << false << false;
     {
         QImage dim = m_astronaut;
         for (int y = 0; y < dim.height(); ++y) {
@@ -178,14 +243,17 @@ void TestPhotoDamage::damageOnTheFace_data()
                     qRgb(qRed(line[x]) * 3 / 10, qGreen(line[x]) * 3 / 10, qBlue(line[x]) * 3 / 10);
         }
         QTest::newRow("a dim photo: no mark brighter than the photo's light round it")
-            << dim << astronautEyes << true << true << false;
+            << dim << astronautEyes << true << true << false << false;
     }
     QTest::newRow("a black-and-white photo: no mark has a colour")
         << m_astronaut.convertToFormat(QImage::Format_Grayscale8) << astronautEyes << true << false
+        << true << false;
+    QTest::newRow("hard side light: the marks in the shaded half stay in its shade")
+        << sideLit(m_astronaut, astronautEyes.x()) << astronautEyes << true << false << false
         << true;
     QTest::newRow("a face that fills a thin strip lacks the pixels, and says so")
         << m_astronaut.copy(0, 55, 512, 110) << astronautEyes - QPointF(0, 55) << false << false
-        << false;
+        << false << false;
 }
 
 void TestPhotoDamage::damageOnTheFace()
@@ -195,6 +263,7 @@ void TestPhotoDamage::damageOnTheFace()
     QFETCH(bool, hasPixels);
     QFETCH(bool, dim);
     QFETCH(bool, grey);
+    QFETCH(bool, sideLit);
     QString error;
     const std::optional<maker::Made> made = maker::makePictures(photo, std::nullopt, &error);
     QVERIFY2(made, qPrintable(error));
@@ -245,7 +314,7 @@ void TestPhotoDamage::damageOnTheFace()
         return (v.x() * across.x() + v.y() * across.y()) / d;
     };
     const auto red = [](QRgb c) { return qRed(c) > qGreen(c) + 90 && qRed(c) > qBlue(c) + 70; };
-    if (!dim && !grey) {
+    if (!dim && !grey && !sideLit) {
         // The slap's hand print on the viewer's right cheek, inside the jaw line: below the
         // eyes, above the mouth's corner, right of the nose.
         QPolygonF jaw;
@@ -272,9 +341,14 @@ void TestPhotoDamage::damageOnTheFace()
                      qPrintable(QStringLiteral("black eye at %1,%2").arg(p.x()).arg(p.y())));
         }
         // The nosebleed from the nostrils down to the upper lip, and no further than the mouth.
+        // Blood lets through the skin's red alone, in the face's light: dark in shade, but its
+        // red always well over its green and blue.
+        const auto bled = [](QRgb c) {
+            return qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c) && qRed(c) > 60;
+        };
         std::vector<QPointF> blood;
-        for (const QPointF &p : changed(bands[2], bands[3], red))
-            if (below(p, eye) > 0.3 && !red(bands[2].pixel(int(p.x()), int(p.y()))))
+        for (const QPointF &p : changed(bands[2], bands[3], bled))
+            if (below(p, eye) > 0.3 && !bled(bands[2].pixel(int(p.x()), int(p.y()))))
                 blood.push_back(p);
         QVERIFY2(blood.size() > 20, qPrintable(QString::number(blood.size())));
         const qreal nostrils = below(meanOf(pt, 31, 35), eye);
@@ -299,6 +373,67 @@ void TestPhotoDamage::damageOnTheFace()
         for (const QPointF &p : changed(bands[1], bands[2], [](QRgb) { return true; }))
             QVERIFY2(near.contains(p),
                      qPrintable(QStringLiteral("band 3 changed %1,%2").arg(p.x()).arg(p.y())));
+    }
+
+    // The black eye lies in the skin: where the second band darkens round the viewer's left eye
+    // (on every photo, grey and dim ones too), its fine grain is the intact photo's, the eye's
+    // own opening aside.
+    {
+        const QPointF eye = meanOf(pt, 36, 41);
+        QPolygonF opening;
+        for (int i = 36; i <= 41; ++i)
+            opening << pt[std::size_t(i)];
+        QPainterPath open;
+        open.addPolygon(opening);
+        open = QPainterPathStroker(QPen(Qt::black, 0.1 * d)).createStroke(open) + open;
+        const std::vector<qreal> before = grainOf(intact);
+        const std::vector<qreal> after = grainOf(bands[1]);
+        std::vector<qreal> intactGrain, hurtGrain;
+        for (int y = 0; y < intact.height(); ++y)
+            for (int x = 0; x < intact.width(); ++x) {
+                const QPointF p(x + 0.5, y + 0.5);
+                if (QLineF(p, eye).length() > 0.7 * d || open.contains(p) ||
+                    luminance(bands[1].pixel(x, y)) > 0.65 * luminance(bands[0].pixel(x, y)))
+                    continue;
+                intactGrain.push_back(before[std::size_t(y * intact.width() + x)]);
+                hurtGrain.push_back(after[std::size_t(y * intact.width() + x)]);
+            }
+        QVERIFY2(intactGrain.size() > 100, qPrintable(QString::number(intactGrain.size())));
+        const qreal r = correlation(intactGrain, hurtGrain);
+        QVERIFY2(r >= 0.5, qPrintable(QStringLiteral("the black eye's grain correlates %1 with "
+                                                     "the photo's, over %2 pixels")
+                                          .arg(r)
+                                          .arg(intactGrain.size())));
+    }
+
+    if (sideLit) {
+        // What the first two bands lay on the cheeks in the shaded half (the slap, the black
+        // eye's edge) darkens what it covers: no mark there glows in the light of the lit half.
+        // From the third band on the swollen cheek moves the skin's own light too.
+        QPolygonF jaw;
+        for (int i = 0; i <= 16; ++i)
+            jaw << pt[std::size_t(i)];
+        int marked = 0;
+        for (std::size_t band = 0; band < 2; ++band)
+            for (int y = 0; y < intact.height(); ++y)
+                for (int x = 0; x < intact.width(); ++x) {
+                    const QPointF p(x + 0.5, y + 0.5);
+                    const QRgb was = intact.pixel(x, y);
+                    const QRgb is = bands[band].pixel(x, y);
+                    if (rightOf(p, pt[30]) < 0.15 || !jaw.containsPoint(p, Qt::OddEvenFill) ||
+                        difference(was, is) < 12)
+                        continue;
+                    ++marked;
+                    if (luminance(is) > luminance(was) + 0.01)
+                        QFAIL(qPrintable(QStringLiteral("band %1 at %2,%3 in the shade: %4, "
+                                                        "the photo %5")
+                                             .arg(band + 1)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(luminance(is))
+                                             .arg(luminance(was))));
+                }
+        QVERIFY2(marked > 300, qPrintable(QString::number(marked)));
     }
 
     // Every mark at least kMarkMargin inside the frame: its edge as the intact picture has it.
