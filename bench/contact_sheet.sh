@@ -7,7 +7,8 @@
 # writes sheet.png at full size and sheet-phone.png at half size, about as a phone shows them.
 # It also makes a few photos of its own from the astronaut: a close-up, a group, a wide strip,
 # a face that fills a thin band (the one that lacks the pixels round it), a small face, a tilted
-# head, a dim photo, a black-and-white one and one lit hard from the side.
+# head, a dim photo, a black-and-white one, one lit hard from the side, one in dark glasses and one
+# with another person's hand over a cheek.
 set -euo pipefail
 build=$(realpath "$1")
 sheet=$(realpath -m "${2:-contact_sheet.png}")
@@ -34,6 +35,15 @@ convert "$astronaut" -colorspace Gray "$work/grey.png"
 convert "$astronaut" -colorspace RGB -fx 'u * (i < 219 ? 1 : i > 231 ? 0.17 : 1 - 0.83 * (i - 219) / 12)' \
     -colorspace sRGB "$work/side-lit.png"
 
+convert "$astronaut" -fill '#0a0a14d9' -draw 'roundrectangle 189,94 209,111 6,6' \
+    -draw 'roundrectangle 230,94 250,111 6,6' -fill '#202020' -draw 'rectangle 209,101 230,102' \
+    "$work/glasses.png"
+convert "$astronaut" \( -size 512x512 xc:'#ac6c54' -attenuate 0.6 +noise Gaussian \) \
+    \( -size 512x512 xc:black -fill white -draw 'ellipse 264,142 14,17 0,360' \
+    -draw 'roundrectangle 251,108 257,134 3,3' -draw 'roundrectangle 258,104 264,134 3,3' \
+    -draw 'roundrectangle 264,104 270,134 3,3' -draw 'roundrectangle 271,108 277,134 3,3' \) \
+    -composite "$work/hand.png"
+
 drawn=$build/drawn/imm
 montage -label singer "$drawn/Zalto.jpg" -label '' "$drawn"/imm{1,2,3,4,5}.jpg \
     -font DejaVu-Sans -tile 6x1 -geometry +4+4 -background '#404040' -fill white "$work/row-singer.png"
@@ -41,7 +51,7 @@ montage -label singer "$drawn/Zalto.jpg" -label '' "$drawn"/imm{1,2,3,4,5}.jpg \
 rows=("$work/row-singer.png")
 for photo in "$photos"/*.png "$photos"/*.jpg "$work"/close-up.png "$work"/group.png \
     "$work"/wide-strip.png "$work"/thin-band.png "$work"/small-face.png "$work"/tilted.png \
-    "$work"/dim.png "$work"/grey.png "$work"/side-lit.png; do
+    "$work"/dim.png "$work"/grey.png "$work"/side-lit.png "$work"/glasses.png "$work"/hand.png; do
     [[ -f $photo ]] || continue
     name=$(basename "${photo%.*}")
     home=$work/home-$name

@@ -84,8 +84,9 @@ struct PhotoDamage
 };
 // The colour blood is drawn in on the layer of what is wet; a glint on it is white.
 extern const QColor kBloodColour;
-// Band 0 gives the picture and its skin alone.
+// Band 0 gives the picture and its skin alone. A skin mask (alpha, the picture's size) narrows
+// the skin to what it covers: no mark, and no swelling, on a hand, a lens, a beard or hair.
 PhotoDamage photoDamage(const QImage &picture, const FaceGeometry &face, int band,
-                        int markMargin = 3);
+                        int markMargin = 3, const QImage &skinMask = QImage());
 
 } // namespace cartoon

@@ -95,6 +95,10 @@ struct Face
     QPointF across;  // along the eye line, to the viewer's right
     QPointF down;    // square to it, towards the chin
     qreal k = 1;     // the picture's pixels to the design's
+    // How much of its width each half of the face shows, the viewer's left and right: a head
+    // turned away shows its far half foreshortened, and the marks on it shrink as it does.
+    qreal shownL = 1;
+    qreal shownR = 1;
 
     // A point this many eye distances across and down from another.
     QPointF at(QPointF from, qreal acrossBy, qreal downBy) const
@@ -111,8 +115,29 @@ struct Face
         t.translate(-from.x(), -from.y());
         return t;
     }
+    // How much a mark at a point is narrowed: as its half of the face is, less towards the nose.
+    qreal shown(QPointF at) const
+    {
+        const qreal side = std::clamp(dot(at - pt[30], across) / (0.5 * d), -1.0, 1.0);
+        return 1 + (side < 0 ? (shownL - 1) * -side : (shownR - 1) * side);
+    }
+    // Narrows what is drawn round a point as the face is there, along the eye line.
+    QTransform narrowed(QPointF at) const
+    {
+        QTransform t;
+        t.translate(at.x(), at.y());
+        t.rotate(angle);
+        t.scale(shown(at), 1);
+        t.rotate(-angle);
+        t.translate(-at.x(), -at.y());
+        return t;
+    }
     QPointF browMiddle() const { return lerp(pt[21], pt[22], 0.5); }
 };
+
+// A mark on the far half of a turned head is narrowed at most this much: past that the
+// landmarks of a profile are not to be trusted.
+constexpr qreal kLeastShown = 0.35;
 
 Face faceIn(const FaceGeometry &geometry)
 {
@@ -126,6 +151,16 @@ Face faceIn(const FaceGeometry &geometry)
     f.down = QPointF(-f.across.y(), f.across.x());
     f.angle = qRadiansToDegrees(std::atan2(apart.y(), apart.x()));
     f.k = f.d / designEyeDistance();
+    if (geometry.points.size() == std::size_t(kFacePoints)) {
+        // The yaw, from how far the nose's bridge and tip lie from either end of the jaw line.
+        const QPointF nose = lerp(f.pt[27], f.pt[30], 0.5);
+        const qreal left = std::max<qreal>(0, dot(nose - f.pt[0], f.across));
+        const qreal right = std::max<qreal>(0, dot(f.pt[16] - nose, f.across));
+        if (left + right > 0) {
+            f.shownL = std::clamp(2 * left / (left + right), kLeastShown, qreal(1));
+            f.shownR = std::clamp(2 * right / (left + right), kLeastShown, qreal(1));
+        }
+    }
     return f;
 }
 
@@ -313,8 +348,10 @@ void drawBlackEyeOn(QPainter &bruised, QPainter *fading, const Face &f, bool lef
     QPainterPath open;
     open.addPolygon(opening);
     open.closeSubpath();
-    const QPainterPath dark = roundedThrough(ring).subtracted(open);
-    const auto feathered = [&](QPainter &p, const QRadialGradient &shade, qreal grown) {
+    const QPainterPath dark = f.narrowed(c).map(roundedThrough(ring)).subtracted(open);
+    const auto feathered = [&](QPainter &p, const QRadialGradient &gradient, qreal grown) {
+        QBrush shade(gradient);
+        shade.setTransform(f.narrowed(c));
         // The shape drawn smaller and smaller over itself, faint each time, so that its edge
         // fades as a bruise's does.
         constexpr int kFeather = 8;
@@ -350,7 +387,7 @@ void drawBlackEyeOn(QPainter &bruised, QPainter *fading, const Face &f, bool lef
     bruised.save();
     bruised.setPen(Qt::NoPen);
     bruised.setBrush(QColor(0, 0, 0, 90));
-    bruised.drawPath(puff.createStroke(smoothThrough(bag)).subtracted(open));
+    bruised.drawPath(f.narrowed(c).map(puff.createStroke(smoothThrough(bag))).subtracted(open));
     bruised.restore();
     if (fading) {
         QRadialGradient rim(f.at(c, 0, 0.08), f.d * 0.8);
@@ -518,6 +555,7 @@ void drawMarks(const Painters &layers, const Face &f, const QPainterPath &skin, 
     }
     if (look.redCheek) {
         layers.flushed.save();
+        layers.flushed.setTransform(f.narrowed(slapped), true);
         layers.flushed.setTransform(f.design(QPointF(164, 186), slapped, 0.9), true);
         drawSlapOn(layers.flushed, QPointF(164, 186));
         layers.flushed.restore();
@@ -536,6 +574,8 @@ void drawMarks(const Painters &layers, const Face &f, const QPainterPath &skin, 
             const QTransform at = f.design(QPointF(), bruise.at);
             layers.bruised.save();
             layers.fading.save();
+            for (QPainter *layer : {&layers.bruised, &layers.fading})
+                layer->setTransform(f.narrowed(bruise.at), true);
             layers.bruised.setTransform(at, true);
             layers.fading.setTransform(at, true);
             drawBruiseOn(layers.bruised, layers.fading, QPointF(), bruise.radius, seed++);
@@ -666,7 +706,8 @@ FaceGeometry faceWithUsualEyes(const QRectF &box)
 
 const QColor kBloodColour = kBlood;
 
-PhotoDamage photoDamage(const QImage &picture, const FaceGeometry &face, int band, int markMargin)
+PhotoDamage photoDamage(const QImage &picture, const FaceGeometry &face, int band, int markMargin,
+                        const QImage &skinMask)
 {
     PhotoDamage damage;
     damage.swollen = picture.convertToFormat(QImage::Format_RGB32);
@@ -701,6 +742,15 @@ PhotoDamage photoDamage(const QImage &picture, const FaceGeometry &face, int ban
         QPainter p(&damage.skin);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(skin, Qt::black);
+    }
+    if (!skinMask.isNull() && skinMask.size() == damage.skin.size()) {
+        const QImage mask = skinMask.convertToFormat(QImage::Format_Alpha8);
+        for (int y = 0; y < damage.skin.height(); ++y) {
+            uchar *line = damage.skin.scanLine(y);
+            const uchar *cover = mask.constScanLine(y);
+            for (int x = 0; x < damage.skin.width(); ++x)
+                line[x] = uchar((line[x] * cover[x] + 127) / 255);
+        }
     }
     if (band <= 0)
         return damage;

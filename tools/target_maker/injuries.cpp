@@ -217,6 +217,150 @@ bool colourlessPhoto(const QImage &picture)
     return coloured * 200 <= looked;
 }
 
+// The skin's colour is told by its chromaticity in linear light, which shade and dimness leave
+// as it is, modelled by a Gaussian fitted to samples on the cheeks, the forehead and the nose;
+// a pixel is skin within this many of its spreads, and not beyond this many.
+constexpr double kSkinWithin = 2;
+constexpr double kSkinBeyond = 3.5;
+// Within this many eye distances of an eye the skin may be this much further from the cheeks'.
+constexpr double kLidReach = 0.7;
+constexpr double kLidLooser = 0.8;
+// However alike the samples, the skin's chromaticity spreads at least this much: a grey photo, or
+// a face lit evenly, still takes its own slight shifts of colour as skin.
+constexpr double kLeastChromaSpread = 0.012;
+// A samples' robust spread is this many median deviations; what lies beyond three of them (a
+// hand over one cheek, a lock of hair on the forehead) is left out of the model.
+constexpr double kMadToSpread = 1.4826;
+constexpr double kSampleOutlier = 3;
+// Skin under this share of the light of the skin round it is a beard, a brow, a dark lens or a
+// frame, a nostril: not skin for a mark. Over the second share it is skin whatever its depth.
+constexpr float kDarkest = 0.22f;
+constexpr float kDarkSkin = 0.4f;
+
+cv::Vec2f chromaOf(const Colour &c)
+{
+    const float sum = std::max(c[0] + c[1] + c[2], 1e-4f);
+    return {c[2] / sum, c[1] / sum}; // red and green shares
+}
+
+float median(std::vector<float> v)
+{
+    if (v.empty())
+        return 0;
+    const auto middle = v.begin() + std::ptrdiff_t(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
+
+// 1 on the person's own skin, 0 on what is not (a hand before the face, a lens, a beard, hair,
+// the backdrop), soft between; from the colour of the skin between the landmarks.
+cv::Mat1f skinMaskOf(const cv::Mat3f &linear, const cv::Mat1f &lum, const std::vector<QPointF> &pt,
+                     double pixelScale)
+{
+    const auto at = [&](int i) { return pt[std::size_t(i)] * pixelScale; };
+    const auto mix = [](QPointF a, QPointF b, double t) { return a + (b - a) * t; };
+    const QPointF eyeL = (at(36) + at(39)) / 2;
+    const QPointF eyeR = (at(42) + at(45)) / 2;
+    const double d = std::max(1.0, QLineF(eyeL, eyeR).length());
+    const QPointF down = [&] {
+        const QPointF a = (eyeR - eyeL) / d;
+        return QPointF(-a.y(), a.x());
+    }();
+    // The cheeks below the eyes and clear of the nose, the forehead above the brows, the bridge.
+    const struct
+    {
+        QPointF centre;
+        double radius;
+    } regions[] = {{mix(at(2), at(31), 0.5), 0.16 * d},
+                   {mix(at(14), at(35), 0.5), 0.16 * d},
+                   {mix(at(21), at(22), 0.5) - down * (0.2 * d), 0.1 * d},
+                   {mix(at(28), at(29), 0.5), 0.07 * d}};
+    std::vector<cv::Vec2f> samples;
+    for (const auto &region : regions) {
+        const int r = int(std::ceil(region.radius));
+        for (int y = int(region.centre.y()) - r; y <= int(region.centre.y()) + r; ++y)
+            for (int x = int(region.centre.x()) - r; x <= int(region.centre.x()) + r; ++x) {
+                if (x < 0 || y < 0 || x >= lum.cols || y >= lum.rows ||
+                    QLineF(QPointF(x + 0.5, y + 0.5), region.centre).length() > region.radius ||
+                    lum(y, x) < 0.004f)
+                    continue;
+                samples.push_back(chromaOf(linear(y, x)));
+            }
+    }
+    if (samples.size() < 20)
+        return cv::Mat1f::ones(lum.size());
+    // A robust middle and spread first, then the Gaussian of the samples near them.
+    std::vector<float> reds, greens;
+    for (const cv::Vec2f &s : samples) {
+        reds.push_back(s[0]);
+        greens.push_back(s[1]);
+    }
+    const cv::Vec2f middle(median(reds), median(greens));
+    std::vector<float> offRed, offGreen;
+    for (const cv::Vec2f &s : samples) {
+        offRed.push_back(std::abs(s[0] - middle[0]));
+        offGreen.push_back(std::abs(s[1] - middle[1]));
+    }
+    const double spreadRed = std::max(kLeastChromaSpread, kMadToSpread * double(median(offRed)));
+    const double spreadGreen =
+        std::max(kLeastChromaSpread, kMadToSpread * double(median(offGreen)));
+    cv::Mat1d kept(0, 2);
+    for (const cv::Vec2f &s : samples)
+        if (std::abs(s[0] - middle[0]) <= kSampleOutlier * spreadRed &&
+            std::abs(s[1] - middle[1]) <= kSampleOutlier * spreadGreen)
+            kept.push_back(cv::Mat1d(1, 2, std::array<double, 2>{s[0], s[1]}.data()));
+    if (kept.rows < 20)
+        return cv::Mat1f::ones(lum.size());
+    cv::Mat covariance, mean;
+    cv::calcCovarMatrix(kept, covariance, mean,
+                        cv::COVAR_NORMAL | cv::COVAR_ROWS | cv::COVAR_SCALE);
+    const double least = kLeastChromaSpread * kLeastChromaSpread;
+    covariance.at<double>(0, 0) += least;
+    covariance.at<double>(1, 1) += least;
+    const cv::Matx22d inverse = cv::Matx22d(covariance).inv();
+    const cv::Vec2d centre(mean.at<double>(0, 0), mean.at<double>(0, 1));
+
+    const auto nearEyes = [&](int y, int x) {
+        const QPointF p(x + 0.5, y + 0.5);
+        return std::clamp(1 - std::min(QLineF(p, eyeL).length(), QLineF(p, eyeR).length()) /
+                                  (kLidReach * d),
+                          0.0, 1.0);
+    };
+    cv::Mat1f mask(lum.size());
+    for (int y = 0; y < lum.rows; ++y)
+        for (int x = 0; x < lum.cols; ++x) {
+            const cv::Vec2f c = chromaOf(linear(y, x));
+            const cv::Vec2d v(c[0] - centre[0], c[1] - centre[1]);
+            const double distance = std::sqrt((v.t() * (inverse * v))(0));
+            // The lids and the skin round the eyes are redder and thinner than the cheeks'.
+            const double looser = 1 + kLidLooser * nearEyes(y, x);
+            mask(y, x) = float(std::clamp((kSkinBeyond * looser - distance) /
+                                              ((kSkinBeyond - kSkinWithin) * looser),
+                                          0.0, 1.0));
+        }
+    // Too dark against the skin round it: the skin's light, from the skin alone, spread smoothly.
+    const double spread = 0.25 * d;
+    cv::Mat1f weight, lit;
+    cv::GaussianBlur(mask, weight, cv::Size(), spread, spread, cv::BORDER_REPLICATE);
+    cv::GaussianBlur(cv::Mat1f(lum.mul(mask)), lit, cv::Size(), spread, spread,
+                     cv::BORDER_REPLICATE);
+    for (int y = 0; y < lum.rows; ++y)
+        for (int x = 0; x < lum.cols; ++x) {
+            if (weight(y, x) < 1e-3f)
+                continue;
+            const float share = lum(y, x) / std::max(lit(y, x) / weight(y, x), 1e-5f);
+            mask(y, x) *= std::clamp((share - kDarkest) / (kDarkSkin - kDarkest), 0.0f, 1.0f);
+        }
+    // Specks of skin colour in what is not skin (a hand's or a beard's grain) are not skin, and
+    // specks of not-skin within the skin (a pore, a fleck of noise) are; a hand or a lens is
+    // wider than either.
+    const int speck = std::max(3, int(std::lround(0.05 * d)) | 1);
+    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(speck, speck));
+    cv::morphologyEx(mask, mask, cv::MORPH_OPEN, round);
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, round);
+    return mask;
+}
+
 } // namespace
 
 struct Injuries::Measured
@@ -231,6 +375,8 @@ struct Injuries::Measured
     cv::Mat1f light;     // 0 to 1: how lit the skin is round each pixel
     cv::Mat1f brightest; // as the photo stores it, 0 to 1
     cv::Mat1f room;      // 1 where marks may go, 0 within the margin of the frame's edge
+    QImage skin;         // alpha: the person's own skin, told by its colour
+    cv::Mat1f wettable;  // where blood may run: the skin and the lips
 };
 
 Injuries::Injuries(const QImage &frame, const cartoon::FaceGeometry &face, int markMargin)
@@ -260,8 +406,34 @@ Injuries::Injuries(const QImage &frame, const cartoon::FaceGeometry &face, int m
                              kSharpest * m->pixelScale, kSoftest * m->pixelScale);
         m->brightest = brightestOf(stored, kLightCell * std::max(1, int(m->pixelScale)));
 
+        {
+            const cv::Mat1f mask =
+                skinMaskOf(linear, lum, cartoon::facePoints(face), m->pixelScale);
+            m->skin = QImage(lum.cols, lum.rows, QImage::Format_Alpha8);
+            if (m->skin.isNull())
+                throw std::bad_alloc();
+            m->skin.setDevicePixelRatio(m->pixelScale);
+            for (int y = 0; y < lum.rows; ++y) {
+                uchar *line = m->skin.scanLine(y);
+                for (int x = 0; x < lum.cols; ++x)
+                    line[x] = uchar(std::lround(mask(y, x) * 255));
+            }
+        }
+        {
+            // The lips are not skin-coloured, but a split lip bleeds on them.
+            cv::Mat1f lips = cv::Mat1f::zeros(lum.size());
+            std::vector<cv::Point> mouth;
+            const std::vector<QPointF> pt = cartoon::facePoints(face);
+            for (int i = 48; i <= 59; ++i)
+                mouth.emplace_back(int(std::lround(pt[std::size_t(i)].x() * m->pixelScale)),
+                                   int(std::lround(pt[std::size_t(i)].y() * m->pixelScale)));
+            cv::fillPoly(lips, std::vector<std::vector<cv::Point>>{mouth}, 1.0);
+            m->wettable = alphaOf(m->skin);
+            m->wettable = cv::Mat1f(cv::max(m->wettable, lips));
+        }
         // The skin's light, where there is skin, spread to the rest from the skin nearest.
-        const cartoon::PhotoDamage intact = cartoon::photoDamage(m->frame, face, 0, markMargin);
+        const cartoon::PhotoDamage intact =
+            cartoon::photoDamage(m->frame, face, 0, markMargin, m->skin);
         if (intact.skin.isNull())
             throw std::bad_alloc();
         const cv::Mat1f skin = alphaOf(intact.skin);
@@ -304,7 +476,7 @@ QImage Injuries::band(int band) const
         return {};
     try {
         const cartoon::PhotoDamage damage =
-            cartoon::photoDamage(m->frame, m->face, band, m->markMargin);
+            cartoon::photoDamage(m->frame, m->face, band, m->markMargin, m->skin);
         if (damage.swollen.isNull())
             return {};
         cv::Mat3f out = linearOf(damage.swollen);
@@ -396,7 +568,7 @@ QImage Injuries::band(int band) const
             cv::Mat3f colour;
             cv::Mat1f cover;
             split(damage.wet, m->blur, colour, cover);
-            cover = cover.mul(m->room);
+            cover = cover.mul(m->room).mul(m->wettable);
             const Colour blood(toLinear(cartoon::kBloodColour.blue()),
                                toLinear(cartoon::kBloodColour.green()),
                                toLinear(cartoon::kBloodColour.red()));
