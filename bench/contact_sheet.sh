@@ -4,7 +4,8 @@
 # photo, one row a photo, under the game's own singer, to look at by eye. Run from the project
 # after building pugnaro-target and running the tests' photo fetch (tests/fetch_photos.sh BUILD):
 #     bench/contact_sheet.sh build sheet.png
-# writes sheet.png at full size and sheet-phone.png at half size, about as a phone shows them.
+# writes sheet.png at full size and sheet-phone.png at half size, about as a phone shows them,
+# and prints each photo's figures, band by band, as build/bench/photo_figures measures them.
 # It also makes a few photos of its own from the astronaut: a close-up, a group, a wide strip,
 # a face that fills a thin band (the one that lacks the pixels round it), a small face, a tilted
 # head, a dim photo, a black-and-white one, one lit hard from the side, one in dark glasses and one
@@ -59,6 +60,7 @@ for photo in "$photos"/*.png "$photos"/*.jpg "$work"/close-up.png "$work"/group.
     imm=$home/pugnaro/targets/sheet/imm
     [[ -f $imm/imm5.jpg ]] || { echo "$name: $said"; continue; }
     echo "$name: $said"
+    [[ ! -x $build/bench/photo_figures ]] || "$build/bench/photo_figures" "$photo" 2>/dev/null || true
     montage -label "$name" "$imm/Zalto.jpg" -label '' "$imm"/imm{1,2,3,4,5}.jpg \
         -font DejaVu-Sans -tile 6x1 -geometry +4+4 -background '#404040' -fill white "$work/row-$name.png"
     rows+=("$work/row-$name.png")
