@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-packages.sh cmake make qt6-base-dev libpulse-dev pkg-config clang \
-    libclang-rt-14-dev libheif-dev libheif-examples
+    libclang-rt-14-dev libheif-dev libheif-examples libopencv-imgproc-dev
 
 seconds=${PUGNARO_FUZZ_SECONDS:-60}
 timeout=${PUGNARO_FUZZ_TIMEOUT:-10}

@@ -20,10 +20,11 @@ game_packages=(
     # Qt's Wayland plugin: on a Wayland desktop the game is a native window there.
     qt6-wayland
 )
-# What pugnaro-target takes on top: dlib's face detector and its landmark model, the photos
-# phones save (HEIC and AVIF, through libheif), and Qt's WebP/TIFF readers.
+# What pugnaro-target takes on top: dlib's face detector and its landmark model, OpenCV's image
+# processing, which lays the damage into the photo's skin, the photos phones save (HEIC and AVIF,
+# through libheif), and Qt's WebP/TIFF readers.
 tool_packages=(
-    libdlib-dev libdlib-data libheif-dev qt6-image-formats-plugins
+    libdlib-dev libdlib-data libopencv-imgproc-dev libheif-dev qt6-image-formats-plugins
 )
 # What packing the game and the maker as Debian packages takes on top: dpkg-shlibdeps for
 # their dependencies.

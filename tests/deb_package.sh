@@ -63,7 +63,7 @@ done
 # On a Wayland desktop Qt's Wayland plugin makes the game a native window there.
 grep -q '\bqt6-wayland\b' <<<"$recommends" || fail "qt6-wayland missing from Recommends"
 # The game carries nothing of the maker, nor what the maker alone needs.
-! grep -E '\blibdlib|qt6-image-formats-plugins' <<<"$depends" ||
+! grep -E '\blibdlib|\blibopencv|qt6-image-formats-plugins' <<<"$depends" ||
     fail "the game's package depends on what the maker alone needs"
 # The files a package holds, one path a line.
 files_of() { dpkg-deb -c "$1" | awk '{ print $6 }' | grep -v '/$'; }
@@ -76,7 +76,8 @@ done
 packed=("$deb")
 
 # pugnaro-target, where built, comes in a package of its own, which needs the game of the same
-# version, dlib and the landmark model of libdlib-data, and Qt's extra image plugins.
+# version, dlib and the landmark model of libdlib-data, OpenCV's image processing, and Qt's extra
+# image plugins.
 maker_deb=
 if [[ -x $build/bin/pugnaro-target ]]; then
     grep -q "\b$maker_package\b" <<<"$recommends" || fail "$maker_package missing from Recommends"
@@ -88,7 +89,7 @@ if [[ -x $build/bin/pugnaro-target ]]; then
     [[ $(field "$maker_deb" Version) == "$version" ]] || fail "the two packages' versions differ"
     [[ $maker_depends == *"$package (= $version)"* ]] ||
         fail "$maker_package does not depend on $package $version"
-    for needed in 'libdlib[0-9.]*' libdlib-data qt6-image-formats-plugins; do
+    for needed in 'libdlib[0-9.]*' libdlib-data 'libopencv-imgproc[0-9.]*' qt6-image-formats-plugins; do
         grep -qE "\b$needed\b" <<<"$maker_depends" || fail "$needed missing from Depends"
     done
     maker_files=$(files_of "$maker_deb")

@@ -3,8 +3,10 @@
 // out, and bad input refused without a file written.
 #include "cartoon.h"
 #include "face_finder.h"
+#include "fitting.h"
 #include "game_files.h"
 #include "game_fixture.h"
+#include "injuries.h"
 #include "photo_file.h"
 #include "target_key.h"
 #include "target_store.h"
@@ -843,10 +845,11 @@ void TestTarget::skinMarksStayOnTheFace()
     QFETCH(QRectF, outline);
     QImage plain(300, 320, QImage::Format_RGB32);
     plain.fill(QColor(200, 160, 130)); // skin, as marks on a grey photo are grey
-    // Band 4: both black eyes and every bruise, and nothing else purple.
-    const QImage damaged = cartoon::damaged(plain, {box, eyeLeft, eyeRight, {}}, 4);
+    // Band 4: both black eyes and every bruise, and nothing else bruised: darkened to red-violet.
+    const QImage damaged =
+        maker::Injuries(plain, {box, eyeLeft, eyeRight, {}}, maker::kMarkMargin).band(4);
     const auto purple = [](QRgb c) {
-        return qBlue(c) - qGreen(c) > 25 && qRed(c) - qGreen(c) > 10;
+        return qRed(c) < 170 && qGreen(c) < qRed(c) * 0.72 && qBlue(c) + 14 > qGreen(c);
     };
     QPainterPath face;
     face.addEllipse(outline.adjusted(-1, -1, 1, 1)); // the edge's smoothing

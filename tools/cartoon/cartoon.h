@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -64,13 +65,28 @@ FaceGeometry portraitFace();
 // Where the eyes usually lie in a face box, for a face whose eyes were not found.
 FaceGeometry faceWithUsualEyes(const QRectF &box);
 
-// The picture with the damage of a band, 1 to the last (one for each of files::kBandPictures),
-// drawn over the face: each mark placed by the face's points and turned as its eyes are, the
-// photo's own skin swollen round them, every mark in the picture's light (and grey on a grey
-// picture); band 0 leaves it as it is. What lies on the skin (slap, bruises, black eyes) stays
-// inside the face's outline, from the jaw line up to the brows (within an ellipse round its box
-// where the points were not found); every mark lies at least markMargin pixels inside the
-// picture, the cartoon's extras moved and shrunk as far as needed for it.
-QImage damaged(const QImage &picture, const FaceGeometry &face, int band, int markMargin = 3);
+// The damage of a band, 1 to the last (one for each of files::kBandPictures), over a picture of a
+// face, in layers for the one who lays them into the photo's own skin and light: each mark placed
+// by the face's points and turned as its eyes are. What lies in the skin (slap, bruises, black
+// eyes) stays inside the face's outline, from the jaw line up to the brows (within an ellipse
+// round its box where the points were not found); every mark lies at least markMargin pixels
+// inside the picture, the cartoon's extras moved and shrunk as far as needed for it. Each layer
+// has the picture's size and device pixel ratio; all are null when memory runs out.
+struct PhotoDamage
+{
+    QImage swollen; // the picture, its own skin swollen where the blows landed
+    QImage skin;    // alpha: the skin the marks may lie on
+    QImage bruised; // alpha: how deep the skin is bruised, dark and red-violet
+    QImage fading;  // alpha: a bruise's older rim, yellow-green
+    QImage flushed; // alpha: a slap's red
+    QImage wet;     // blood, without an outline, premultiplied
+    QImage extras;  // the cartoon's extras (plasters, bandage, stars...), premultiplied
+};
+// The colour blood is drawn in on the layer of what is wet; a glint on it is white.
+extern const QColor kBloodColour;
+// Band 0 gives the picture and its skin alone. A skin mask (alpha, the picture's size) narrows
+// the skin to what it covers: no mark, and no swelling, on a hand, a lens, a beard or hair.
+PhotoDamage photoDamage(const QImage &picture, const FaceGeometry &face, int band,
+                        int markMargin = 3, const QImage &skinMask = QImage());
 
 } // namespace cartoon

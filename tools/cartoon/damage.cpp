@@ -71,7 +71,7 @@ void drawBlackEye(QPainter &p, QPointF eye, qreal line)
 }
 
 // A tapered blood trickle running down from `top`.
-void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift)
+void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift, bool inked)
 {
     QPainterPath s;
     s.moveTo(top + QPointF(-2.6, 0));
@@ -81,7 +81,10 @@ void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift)
     s.cubicTo(top + QPointF(1.8 + drift, length * 0.7), top + QPointF(3, length * 0.4),
               top + QPointF(2.6, 0));
     s.closeSubpath();
-    p.setPen(inkPen(0.8, kBlood.darker(160)));
+    if (inked)
+        p.setPen(inkPen(0.8, kBlood.darker(160)));
+    else
+        p.setPen(Qt::NoPen);
     p.setBrush(kBlood);
     p.drawPath(s);
     p.setPen(inkPen(1, QColor(255, 255, 255, 150)));

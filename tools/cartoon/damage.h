@@ -12,8 +12,8 @@ namespace cartoon::detail {
 void drawHandPrint(QPainter &p, QPointF centre);
 void drawBruise(QPainter &p, QPointF centre, qreal radius, int seed);
 void drawBlackEye(QPainter &p, QPointF eye, qreal line);
-// A tapered blood trickle running down from `top`.
-void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift);
+// A tapered blood trickle running down from `top`; on a photo it has no ink round it.
+void drawBloodStreak(QPainter &p, QPointF top, qreal length, qreal drift, bool inked = true);
 void drawBandage(QPainter &p, qreal line);
 // The bandage's cloth across a band from one end to the other, wherever it lies: filled without
 // an outline, darker where it curves round the head at either end.

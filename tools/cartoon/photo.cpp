@@ -95,6 +95,10 @@ struct Face
     QPointF across;  // along the eye line, to the viewer's right
     QPointF down;    // square to it, towards the chin
     qreal k = 1;     // the picture's pixels to the design's
+    // How much of its width each half of the face shows, the viewer's left and right: a head
+    // turned away shows its far half foreshortened, and the marks on it shrink as it does.
+    qreal shownL = 1;
+    qreal shownR = 1;
 
     // A point this many eye distances across and down from another.
     QPointF at(QPointF from, qreal acrossBy, qreal downBy) const
@@ -111,8 +115,29 @@ struct Face
         t.translate(-from.x(), -from.y());
         return t;
     }
+    // How much a mark at a point is narrowed: as its half of the face is, less towards the nose.
+    qreal shown(QPointF at) const
+    {
+        const qreal side = std::clamp(dot(at - pt[30], across) / (0.5 * d), -1.0, 1.0);
+        return 1 + (side < 0 ? (shownL - 1) * -side : (shownR - 1) * side);
+    }
+    // Narrows what is drawn round a point as the face is there, along the eye line.
+    QTransform narrowed(QPointF at) const
+    {
+        QTransform t;
+        t.translate(at.x(), at.y());
+        t.rotate(angle);
+        t.scale(shown(at), 1);
+        t.rotate(-angle);
+        t.translate(-at.x(), -at.y());
+        return t;
+    }
     QPointF browMiddle() const { return lerp(pt[21], pt[22], 0.5); }
 };
+
+// A mark on the far half of a turned head is narrowed at most this much: past that the
+// landmarks of a profile are not to be trusted.
+constexpr qreal kLeastShown = 0.35;
 
 Face faceIn(const FaceGeometry &geometry)
 {
@@ -126,6 +151,16 @@ Face faceIn(const FaceGeometry &geometry)
     f.down = QPointF(-f.across.y(), f.across.x());
     f.angle = qRadiansToDegrees(std::atan2(apart.y(), apart.x()));
     f.k = f.d / designEyeDistance();
+    if (geometry.points.size() == std::size_t(kFacePoints)) {
+        // The yaw, from how far the nose's bridge and tip lie from either end of the jaw line.
+        const QPointF nose = lerp(f.pt[27], f.pt[30], 0.5);
+        const qreal left = std::max<qreal>(0, dot(nose - f.pt[0], f.across));
+        const qreal right = std::max<qreal>(0, dot(f.pt[16] - nose, f.across));
+        if (left + right > 0) {
+            f.shownL = std::clamp(2 * left / (left + right), kLeastShown, qreal(1));
+            f.shownR = std::clamp(2 * right / (left + right), kLeastShown, qreal(1));
+        }
+    }
     return f;
 }
 
@@ -290,8 +325,9 @@ void drawInside(QPainter &p, const QRectF &room, QPointF anchor,
     p.restore();
 }
 
-// Dark round the eye from the brow down past the lower lid, the eye itself left open.
-void drawBlackEyeOn(QPainter &p, const Face &f, bool left, qreal line)
+// Dark round the eye from the brow down past the lower lid, the eye itself left open: how deep
+// each pixel is bruised, in the layer's alpha. An older black eye has a yellowing rim round it.
+void drawBlackEyeOn(QPainter &bruised, QPainter *fading, const Face &f, bool left)
 {
     const int brow = left ? kBrowsFirst : kBrowsFirst + 5;
     const int eye = left ? kLeftEyeFirst : kRightEyeFirst;
@@ -312,53 +348,118 @@ void drawBlackEyeOn(QPainter &p, const Face &f, bool left, qreal line)
     QPainterPath open;
     open.addPolygon(opening);
     open.closeSubpath();
-    const QPainterPath dark = roundedThrough(ring).subtracted(open);
+    const QPainterPath dark = f.narrowed(c).map(roundedThrough(ring)).subtracted(open);
+    const auto feathered = [&](QPainter &p, const QRadialGradient &gradient, qreal grown) {
+        QBrush shade(gradient);
+        shade.setTransform(f.narrowed(c));
+        // The shape drawn smaller and smaller over itself, faint each time, so that its edge
+        // fades as a bruise's does.
+        constexpr int kFeather = 8;
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.setOpacity(1.0 / kFeather * 2);
+        for (int i = 0; i < kFeather; ++i) {
+            QTransform smaller;
+            const qreal by = grown * (1 - 0.05 * i);
+            smaller.translate(c.x(), c.y());
+            smaller.scale(by, by);
+            smaller.translate(-c.x(), -c.y());
+            p.drawPath(smaller.map(dark));
+        }
+        p.restore();
+    };
     QRadialGradient shade(f.at(c, 0, 0.08), f.d * 0.62);
-    shade.setColorAt(0.0, QColor(0x2a, 0x14, 0x32, 235));
-    shade.setColorAt(0.45, QColor(0x4a, 0x22, 0x66, 220));
-    shade.setColorAt(0.75, QColor(0x7a, 0x3f, 0x8e, 140));
-    shade.setColorAt(1.0, QColor(0x7a, 0x3f, 0x8e, 0));
-    // Feathered: the shape drawn smaller and smaller over itself, faint each time, so that its
-    // edge fades as a bruise's does.
-    constexpr int kFeather = 8;
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(shade);
-    p.setOpacity(1.0 / kFeather * 2);
-    for (int i = 0; i < kFeather; ++i) {
-        QTransform smaller;
-        const qreal by = 1 - 0.05 * i;
-        smaller.translate(c.x(), c.y());
-        smaller.scale(by, by);
-        smaller.translate(-c.x(), -c.y());
-        p.drawPath(smaller.map(dark));
-    }
-    p.restore();
-    QPolygonF bag; // the puffy lower lid
+    shade.setColorAt(0.0, QColor(0, 0, 0, 245));
+    shade.setColorAt(0.45, QColor(0, 0, 0, 230));
+    shade.setColorAt(0.75, QColor(0, 0, 0, 150));
+    shade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    feathered(bruised, shade, 1);
+    // The puffy lower lid, darker still, where a cartoon would draw its line.
+    QPolygonF bag;
     for (int i = 3; i >= 0; --i) {
         const QPointF at = f.pt[std::size_t(lower[i])];
         bag << at + (at - c) * 0.1 + f.down * (0.17 * f.d);
     }
-    strokePath(p, smoothThrough(bag), line * 0.8 * f.k, QColor(0x2a, 0x12, 0x36, 200));
+    QPainterPathStroker puff;
+    puff.setWidth(0.12 * f.d);
+    puff.setCapStyle(Qt::RoundCap);
+    bruised.save();
+    bruised.setPen(Qt::NoPen);
+    bruised.setBrush(QColor(0, 0, 0, 90));
+    bruised.drawPath(f.narrowed(c).map(puff.createStroke(smoothThrough(bag))).subtracted(open));
+    bruised.restore();
+    if (fading) {
+        QRadialGradient rim(f.at(c, 0, 0.08), f.d * 0.8);
+        rim.setColorAt(0.5, QColor(0, 0, 0, 0));
+        rim.setColorAt(0.75, QColor(0, 0, 0, 170));
+        rim.setColorAt(1.0, QColor(0, 0, 0, 0));
+        feathered(*fading, rim, 1.25);
+    }
 }
 
-// Blood from the nostrils down to the upper lip, and along it.
+// A bruise as deep as the cartoon's, its rim yellowing: soft all round, as a bruise under skin is.
+void drawBruiseOn(QPainter &bruised, QPainter &fading, QPointF centre, qreal radius, int seed)
+{
+    const auto soft = [&](QPainter &p, qreal r, int shape, int alpha) {
+        QRadialGradient fade(centre, r);
+        fade.setColorAt(0, QColor(0, 0, 0, alpha));
+        fade.setColorAt(0.6, QColor(0, 0, 0, alpha * 4 / 5));
+        fade.setColorAt(1, QColor(0, 0, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fade);
+        p.drawPath(blobPath(centre, r, shape));
+    };
+    soft(fading, radius * 1.5, seed, 110);
+    soft(bruised, radius * 1.1, seed + 3, 220);
+    soft(bruised, radius * 0.6, seed + 5, 150);
+}
+
+// The slap: the skin flushed in the shape of a hand, strongest where the palm and fingers landed.
+void drawSlapOn(QPainter &flushed, QPointF centre)
+{
+    QRadialGradient glow(centre, 32);
+    glow.setColorAt(0, QColor(0, 0, 0, 170));
+    glow.setColorAt(1, QColor(0, 0, 0, 0));
+    flushed.setPen(Qt::NoPen);
+    flushed.setBrush(glow);
+    flushed.drawEllipse(centre, 34, 30);
+    QPainterPath print;
+    print.setFillRule(Qt::WindingFill);
+    print.addEllipse(centre + QPointF(0, 6), 10, 9);
+    for (qreal angle : {-32.0, -11.0, 10.0, 31.0, -78.0}) {
+        const qreal length = angle < -60 ? 15 : 21;
+        QTransform t;
+        t.translate(centre.x(), centre.y() + 5);
+        t.rotate(angle + 12);
+        QPainterPath finger;
+        finger.addRoundedRect(QRectF(-3.3, -length - 5, 6.6, length), 3.3, 3.3);
+        print.addPath(t.map(finger));
+    }
+    flushed.setBrush(QColor(0, 0, 0, 255));
+    flushed.drawPath(print);
+}
+
+// Blood from the nostrils down over the upper lip, and along it: wider than the singer's and
+// as long as a short lip leaves room for, so that it still shows once softened as the photo is.
 void drawNosebleedOn(QPainter &p, const Face &f)
 {
+    constexpr qreal kWider = 1.5;
     for (const auto &[nostril, lip] : {std::pair{32, 50}, std::pair{34, 52}}) {
         const QPointF top = f.at(f.pt[std::size_t(nostril)], 0, 0.03);
         const QPointF to = f.pt[std::size_t(lip)] - top;
-        const qreal length = std::max(dot(to, f.down), 0.1 * f.d);
+        const qreal length = std::max(dot(to, f.down) + 0.03 * f.d, 0.16 * f.d);
         p.save();
         p.setTransform(f.design(QPointF(), top), true);
-        drawBloodStreak(p, QPointF(), length / f.k, dot(to, f.across) / f.k);
+        p.scale(kWider, 1);
+        drawBloodStreak(p, QPointF(), length / f.k, dot(to, f.across) / f.k / kWider, false);
         p.restore();
     }
     QPolygonF lip;
     for (int i = 49; i <= 53; ++i)
         lip << f.at(f.pt[std::size_t(i)], 0, -0.02);
-    strokePath(p, smoothThrough(lip), 0.05 * f.d,
-               QColor(kBlood.red(), kBlood.green(), kBlood.blue(), 170));
+    strokePath(p, smoothThrough(lip), 0.07 * f.d,
+               QColor(kBlood.red(), kBlood.green(), kBlood.blue(), 200));
 }
 
 // A bandage round the forehead, its lower edge along the brows, knotted at the viewer's right.
@@ -400,20 +501,13 @@ void drawBandageOn(QPainter &p, const Face &f, qreal line)
     p.restore();
 }
 
-// The photo's own skin swollen where each band's blows landed.
-void swellFace(QImage &picture, const QPainterPath &skinPath, const Face &f, const Look &look)
+// The photo's own skin swollen where each band's blows landed. Only the skin swells (its mask's
+// alpha), never the background round it, nor the frame's edge.
+void swellFace(QImage &picture, const QImage &room, const Face &f, const Look &look)
 {
-    // Only the face swells, never the background round it, nor the frame's edge.
-    QImage room(picture.size(), QImage::Format_Grayscale8);
-    room.setDevicePixelRatio(picture.devicePixelRatio());
-    room.fill(0);
-    QPainter p(&room);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(skinPath, Qt::white);
-    p.end();
     const QPointF slapped = lerp(f.pt[35], f.pt[13], 0.5);
-    if (look.eyeL == Eye::Puffy || look.eyeL == Eye::Cross) // the first black eye puffs up
-        swell(picture, room, f.at(meanOf(f.pt, 40, 41), 0, 0.05), 0.45 * f.d, 0.3);
+    // The first black eye's puffy lower lid is its bruise's darker fold: the skin round it keeps
+    // its place, and so its own grain, at the black eye's band.
     if (look.swell > 0) {
         swell(picture, room, slapped, 0.75 * f.d, 0.38);
         swell(picture, room, lerp(f.pt[31], f.pt[3], 0.5), 0.6 * f.d, 0.22);
@@ -429,11 +523,22 @@ void swellFace(QImage &picture, const QPainterPath &skinPath, const Face &f, con
     }
 }
 
-// Every mark of a band, on a layer of its own: on the skin, over the nose, and the cartoon's
-// extras round the head.
-void drawMarks(QPainter &p, const Face &f, const QPainterPath &skin, const Look &look,
+// The painters of a band's layers.
+struct Painters
+{
+    QPainter &bruised;
+    QPainter &fading;
+    QPainter &flushed;
+    QPainter &wet;
+    QPainter &extras;
+};
+
+// Every mark of a band, each on its layer: in the skin, wet on it, and the cartoon's extras
+// round the head.
+void drawMarks(const Painters &layers, const Face &f, const QPainterPath &skin, const Look &look,
                const QRectF &room)
 {
+    QPainter &p = layers.extras;
     const qreal w = look.line;
     const QPointF slapped = lerp(f.pt[35], f.pt[13], 0.5);
     QPainterPath inRoom;
@@ -443,13 +548,17 @@ void drawMarks(QPainter &p, const Face &f, const QPainterPath &skin, const Look 
             q.setTransform(f.design(QPointF(125, 44), f.at(f.browMiddle(), 0, -1.4)), true);
             drawDizzyOrbit(q, false, w);
         });
-    p.save();
-    p.setClipPath(skin.intersected(inRoom));
+    const QPainterPath onSkin = skin.intersected(inRoom);
+    for (QPainter *layer : {&layers.bruised, &layers.fading, &layers.flushed}) {
+        layer->save();
+        layer->setClipPath(onSkin);
+    }
     if (look.redCheek) {
-        p.save();
-        p.setTransform(f.design(QPointF(164, 186), slapped, 0.9), true);
-        drawHandPrint(p, QPointF(164, 186));
-        p.restore();
+        layers.flushed.save();
+        layers.flushed.setTransform(f.narrowed(slapped), true);
+        layers.flushed.setTransform(f.design(QPointF(164, 186), slapped, 0.9), true);
+        drawSlapOn(layers.flushed, QPointF(164, 186));
+        layers.flushed.restore();
     }
     if (look.bruises) {
         const struct
@@ -462,28 +571,40 @@ void drawMarks(QPainter &p, const Face &f, const QPainterPath &skin, const Look 
                        {lerp(f.pt[7], f.pt[57], 0.5), 7}};
         int seed = 1;
         for (const auto &bruise : bruises) {
-            p.save();
-            p.setTransform(f.design(QPointF(), bruise.at), true);
-            drawBruise(p, QPointF(), bruise.radius, seed++);
-            p.restore();
+            const QTransform at = f.design(QPointF(), bruise.at);
+            layers.bruised.save();
+            layers.fading.save();
+            for (QPainter *layer : {&layers.bruised, &layers.fading})
+                layer->setTransform(f.narrowed(bruise.at), true);
+            layers.bruised.setTransform(at, true);
+            layers.fading.setTransform(at, true);
+            drawBruiseOn(layers.bruised, layers.fading, QPointF(), bruise.radius, seed++);
+            layers.fading.restore();
+            layers.bruised.restore();
         }
     }
+    // The first black eye is a band older once the second comes: its rim has begun to yellow.
     if (look.blackEyeL)
-        drawBlackEyeOn(p, f, true, w);
+        drawBlackEyeOn(layers.bruised, look.blackEyeR ? &layers.fading : nullptr, f, true);
     if (look.blackEyeR)
-        drawBlackEyeOn(p, f, false, w);
-    p.restore();
+        drawBlackEyeOn(layers.bruised, nullptr, f, false);
+    for (QPainter *layer : {&layers.bruised, &layers.fading, &layers.flushed})
+        layer->restore();
+
+    layers.wet.save();
+    layers.wet.setClipPath(inRoom);
+    if (look.missingTooth) { // a split lip at the corner of the mouth
+        layers.wet.save();
+        layers.wet.setTransform(f.design(QPointF(), lerp(f.pt[55], f.pt[54], 0.4)), true);
+        drawBloodStreak(layers.wet, QPointF(), 7, 1.5, false);
+        layers.wet.restore();
+    }
+    if (look.nosebleed)
+        drawNosebleedOn(layers.wet, f);
+    layers.wet.restore();
 
     p.save();
     p.setClipPath(inRoom);
-    if (look.missingTooth) { // a split lip at the corner of the mouth
-        p.save();
-        p.setTransform(f.design(QPointF(), lerp(f.pt[55], f.pt[54], 0.4)), true);
-        drawBloodStreak(p, QPointF(), 7, 1.5);
-        p.restore();
-    }
-    if (look.nosebleed)
-        drawNosebleedOn(p, f);
     if (look.eyeL == Eye::Cross) { // knocked out: only the X shows which eyes were there
         for (const auto &[design, eye] : {std::pair{kEyeL, f.eyeL}, std::pair{kEyeR, f.eyeR}}) {
             p.save();
@@ -531,81 +652,6 @@ void drawMarks(QPainter &p, const Face &f, const QPainterPath &skin, const Look 
             q.setTransform(f.design(QPointF(125, 44), f.at(f.browMiddle(), 0, -1.4)), true);
             drawDizzyOrbit(q, true, w);
         });
-}
-
-// Lighter than well-lit skin, a mark takes the photo's light: it is never brighter than the
-// brightest of the photo round it.
-constexpr qreal kLitSkin = 0.55;
-// The photo's light is looked at in cells this many pixels wide, each with its neighbours this
-// many cells round it: about the width of a face.
-constexpr int kLightCell = 16;
-constexpr int kLightReach = 4;
-
-qreal luminance(QRgb c)
-{
-    return (0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c)) / 255;
-}
-
-// Whether a photo has no colour: a black-and-white photo gets grey marks.
-bool colourless(const QImage &picture)
-{
-    qsizetype coloured = 0;
-    qsizetype looked = 0;
-    for (int y = 0; y < picture.height(); y += 2) {
-        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); x += 2, ++looked) {
-            const QRgb c = line[x];
-            const int spread =
-                std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)});
-            coloured += spread > 12;
-        }
-    }
-    return coloured * 200 <= looked;
-}
-
-// The brightest light round each pixel of the photo, 0 to 1, at its size.
-QImage lightOf(const QImage &picture)
-{
-    const int cell = kLightCell * std::max(1, qRound(picture.devicePixelRatio()));
-    const QSize cells(std::max(1, picture.width() / cell), std::max(1, picture.height() / cell));
-    const QImage small = picture.scaled(cells, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-    QImage brightest(cells, QImage::Format_Grayscale8);
-    for (int y = 0; y < cells.height(); ++y)
-        for (int x = 0; x < cells.width(); ++x) {
-            qreal most = 0;
-            for (int dy = -kLightReach; dy <= kLightReach; ++dy)
-                for (int dx = -kLightReach; dx <= kLightReach; ++dx)
-                    most = std::max(
-                        most, luminance(small.pixel(std::clamp(x + dx, 0, cells.width() - 1),
-                                                    std::clamp(y + dy, 0, cells.height() - 1))));
-            brightest.scanLine(y)[x] = uchar(qRound(most * 255));
-        }
-    // The smooth scale blends neighbouring cells, so it stays at or under the brightest round.
-    return brightest.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// Each mark's colour dimmed to the photo's light round it, and made grey on a grey photo.
-void takeIntoLight(QImage &marks, const QImage &picture)
-{
-    const QImage light = lightOf(picture);
-    const bool grey = colourless(picture);
-    for (int y = 0; y < marks.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(marks.scanLine(y));
-        const uchar *lit = light.constScanLine(y);
-        for (int x = 0; x < marks.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            const QRgb c = qUnpremultiply(line[x]);
-            const qreal lum = luminance(c);
-            const qreal dim = std::min<qreal>(1, lit[x] / 255.0 / std::max(lum, kLitSkin));
-            const auto part = [&](int v) {
-                return std::clamp(qRound((grey ? lum * 255 : v) * dim), 0, 255);
-            };
-            line[x] =
-                qPremultiply(qRgba(part(qRed(c)), part(qGreen(c)), part(qBlue(c)), qAlpha(c)));
-        }
-    }
 }
 
 } // namespace
@@ -658,34 +704,63 @@ FaceGeometry faceWithUsualEyes(const QRectF &box)
             {}};
 }
 
-QImage damaged(const QImage &picture, const FaceGeometry &face, int band, int markMargin)
-{
-    QImage out = picture.convertToFormat(QImage::Format_RGB32);
-    if (band <= 0 || out.isNull())
-        return out;
-    const Look look = lookForBand(std::min(band, kLastBand));
-    const Face f = faceIn(face);
+const QColor kBloodColour = kBlood;
 
-    QImage marks(out.size(), QImage::Format_ARGB32_Premultiplied);
-    if (marks.isNull())
+PhotoDamage photoDamage(const QImage &picture, const FaceGeometry &face, int band, int markMargin,
+                        const QImage &skinMask)
+{
+    PhotoDamage damage;
+    damage.swollen = picture.convertToFormat(QImage::Format_RGB32);
+    if (damage.swollen.isNull())
         return {};
-    marks.setDevicePixelRatio(out.devicePixelRatio());
-    marks.fill(Qt::transparent);
-    const QSizeF size = QSizeF(out.size()) / out.devicePixelRatio();
+    const Look look = lookForBand(std::clamp(band, 0, kLastBand));
+    const Face f = faceIn(face);
+    const qreal scale = damage.swollen.devicePixelRatio();
+    const auto layer = [&](QImage::Format format) {
+        QImage image(damage.swollen.size(), format);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    damage.skin = layer(QImage::Format_Alpha8);
+    damage.bruised = layer(QImage::Format_Alpha8);
+    damage.fading = layer(QImage::Format_Alpha8);
+    damage.flushed = layer(QImage::Format_Alpha8);
+    damage.wet = layer(QImage::Format_ARGB32_Premultiplied);
+    damage.extras = layer(QImage::Format_ARGB32_Premultiplied);
+    for (const QImage *made : {&damage.skin, &damage.bruised, &damage.fading, &damage.flushed,
+                               &damage.wet, &damage.extras})
+        if (made->isNull())
+            return {};
+    const QSizeF size = QSizeF(damage.swollen.size()) / scale;
     const QRectF room =
         QRectF(QPointF(), size).adjusted(markMargin, markMargin, -markMargin, -markMargin);
     QPainterPath inRoom;
     inRoom.addRect(room);
-    const QPainterPath skin = skinOf(f, face);
-    swellFace(out, skin.intersected(inRoom), f, look);
-    QPainter p(&marks);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawMarks(p, f, skin, look, room);
-    p.end();
-    takeIntoLight(marks, out);
-    QPainter onto(&out);
-    onto.drawImage(QPointF(), marks);
-    return out;
+    const QPainterPath skin = skinOf(f, face).intersected(inRoom);
+    {
+        QPainter p(&damage.skin);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(skin, Qt::black);
+    }
+    if (!skinMask.isNull() && skinMask.size() == damage.skin.size()) {
+        const QImage mask = skinMask.convertToFormat(QImage::Format_Alpha8);
+        for (int y = 0; y < damage.skin.height(); ++y) {
+            uchar *line = damage.skin.scanLine(y);
+            const uchar *cover = mask.constScanLine(y);
+            for (int x = 0; x < damage.skin.width(); ++x)
+                line[x] = uchar((line[x] * cover[x] + 127) / 255);
+        }
+    }
+    if (band <= 0)
+        return damage;
+    swellFace(damage.swollen, damage.skin, f, look);
+    QPainter bruised(&damage.bruised), fading(&damage.fading), flushed(&damage.flushed),
+        wet(&damage.wet), extras(&damage.extras);
+    for (QPainter *p : {&bruised, &fading, &flushed, &wet, &extras})
+        p->setRenderHint(QPainter::Antialiasing);
+    drawMarks({bruised, fading, flushed, wet, extras}, f, skin, look, room);
+    return damage;
 }
 
 } // namespace cartoon

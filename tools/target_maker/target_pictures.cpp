@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "target_pictures.h"
 
+#include "injuries.h"
 #include "photo_file.h"
 
 #include <algorithm>
@@ -18,9 +19,9 @@ std::optional<Pictures> drawPictures(const Fitted &fitted, QString *error)
 {
     Pictures pictures;
     pictures.intact = fitted.frame;
+    const Injuries injuries(fitted.frame, fitted.face, kMarkMargin);
     for (std::size_t band = 1; band <= pictures.bands.size(); ++band)
-        pictures.bands[band - 1] =
-            cartoon::damaged(fitted.frame, fitted.face, static_cast<int>(band), kMarkMargin);
+        pictures.bands[band - 1] = injuries.band(static_cast<int>(band));
     // The face with its first slap, as the game's own icon shows the singer.
     // The face's box in the frame's pixels, however many there are to each of its own.
     const qreal pixelScale = fitted.frame.devicePixelRatio();
