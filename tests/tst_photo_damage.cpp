@@ -5,6 +5,7 @@
 #include "cartoon.h"
 #include "fitting.h"
 #include "photo_to_target.h"
+#include "picture_measures.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,6 +24,11 @@
 
 namespace {
 
+using measures::correlation;
+using measures::difference;
+using measures::grainOf;
+using measures::luminance;
+
 QString photoPath(const char *name)
 {
     return QDir::current().filePath(QStringLiteral("test-photos/%1").arg(QLatin1String(name)));
@@ -34,17 +40,6 @@ QPointF meanOf(const std::vector<QPointF> &points, int first, int last) // last 
     for (int i = first; i <= last; ++i)
         sum += points[std::size_t(i)];
     return sum / (last - first + 1);
-}
-
-qreal luminance(QRgb c)
-{
-    return (0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c)) / 255;
-}
-
-int difference(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-           std::abs(qBlue(a) - qBlue(b));
 }
 
 // The pixels that changed from one picture to the next and pass a test, as points.
@@ -91,44 +86,6 @@ std::vector<qreal> brightestRound(const QImage &picture, int reach)
             round[std::size_t(y * w + x)] = most;
         }
     return round;
-}
-
-// Each pixel's luminance less the mean of the 5 x 5 round it: the picture's fine grain.
-std::vector<qreal> grainOf(const QImage &picture)
-{
-    const int w = picture.width();
-    const int h = picture.height();
-    std::vector<qreal> lum(std::size_t(w * h)), grain(lum.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            lum[std::size_t(y * w + x)] = luminance(picture.pixel(x, y));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            qreal sum = 0;
-            int n = 0;
-            for (int j = std::max(0, y - 2); j <= std::min(h - 1, y + 2); ++j)
-                for (int i = std::max(0, x - 2); i <= std::min(w - 1, x + 2); ++i, ++n)
-                    sum += lum[std::size_t(j * w + i)];
-            grain[std::size_t(y * w + x)] = lum[std::size_t(y * w + x)] - sum / n;
-        }
-    return grain;
-}
-
-qreal correlation(const std::vector<qreal> &a, const std::vector<qreal> &b)
-{
-    const qreal n = qreal(std::max<std::size_t>(1, a.size()));
-    qreal ma = 0, mb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ma += a[i] / n;
-        mb += b[i] / n;
-    }
-    qreal ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ab += (a[i] - ma) * (b[i] - mb);
-        aa += (a[i] - ma) * (a[i] - ma);
-        bb += (b[i] - mb) * (b[i] - mb);
-    }
-    return ab / std::max(std::sqrt(aa * bb), 1e-12);
 }
 
 // The photo lit hard from the viewer's left: in linear light, as a lamp does, the right of `edge`

@@ -15,16 +15,8 @@
 
 namespace cartoon::detail {
 
-// A glowing hand-print slap mark; fingers fan out from the palm.
-void drawHandPrint(QPainter &p, QPointF centre)
+QPainterPath handPrint(QPointF centre)
 {
-    QRadialGradient glow(centre, 32);
-    glow.setColorAt(0, QColor(255, 70, 70, 150));
-    glow.setColorAt(1, QColor(255, 70, 70, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(centre, 34, 30);
-
     QPainterPath print;
     print.setFillRule(Qt::WindingFill);
     print.addEllipse(centre + QPointF(0, 6), 10, 9);
@@ -37,8 +29,27 @@ void drawHandPrint(QPainter &p, QPointF centre)
         finger.addRoundedRect(QRectF(-3.3, -length - 5, 6.6, length), 3.3, 3.3);
         print.addPath(t.map(finger));
     }
+    return print;
+}
+
+void drawHandGlow(QPainter &p, QPointF centre, const QColor &colour)
+{
+    QRadialGradient glow(centre, 32);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    glow.setColorAt(0, colour);
+    glow.setColorAt(1, clear);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, 34, 30);
+}
+
+// A glowing hand-print slap mark; fingers fan out from the palm.
+void drawHandPrint(QPainter &p, QPointF centre)
+{
+    drawHandGlow(p, centre, QColor(255, 70, 70, 150));
     p.setBrush(QColor(215, 25, 40, 140));
-    p.drawPath(print);
+    p.drawPath(handPrint(centre));
 }
 
 void drawBruise(QPainter &p, QPointF centre, qreal radius, int seed)

@@ -10,6 +10,10 @@
 namespace cartoon::detail {
 
 void drawHandPrint(QPainter &p, QPointF centre);
+// The hand of a slap, palm and fingers, as it lands at centre; and the flush round it, fading
+// out from colour.
+QPainterPath handPrint(QPointF centre);
+void drawHandGlow(QPainter &p, QPointF centre, const QColor &colour);
 void drawBruise(QPainter &p, QPointF centre, qreal radius, int seed);
 void drawBlackEye(QPainter &p, QPointF eye, qreal line);
 // A tapered blood trickle running down from `top`; on a photo it has no ink round it.

@@ -418,26 +418,9 @@ void drawBruiseOn(QPainter &bruised, QPainter &fading, QPointF centre, qreal rad
 // The slap: the skin flushed in the shape of a hand, strongest where the palm and fingers landed.
 void drawSlapOn(QPainter &flushed, QPointF centre)
 {
-    QRadialGradient glow(centre, 32);
-    glow.setColorAt(0, QColor(0, 0, 0, 170));
-    glow.setColorAt(1, QColor(0, 0, 0, 0));
-    flushed.setPen(Qt::NoPen);
-    flushed.setBrush(glow);
-    flushed.drawEllipse(centre, 34, 30);
-    QPainterPath print;
-    print.setFillRule(Qt::WindingFill);
-    print.addEllipse(centre + QPointF(0, 6), 10, 9);
-    for (qreal angle : {-32.0, -11.0, 10.0, 31.0, -78.0}) {
-        const qreal length = angle < -60 ? 15 : 21;
-        QTransform t;
-        t.translate(centre.x(), centre.y() + 5);
-        t.rotate(angle + 12);
-        QPainterPath finger;
-        finger.addRoundedRect(QRectF(-3.3, -length - 5, 6.6, length), 3.3, 3.3);
-        print.addPath(t.map(finger));
-    }
+    drawHandGlow(flushed, centre, QColor(0, 0, 0, 170));
     flushed.setBrush(QColor(0, 0, 0, 255));
-    flushed.drawPath(print);
+    flushed.drawPath(handPrint(centre));
 }
 
 // Blood from the nostrils down over the upper lip, and along it: wider than the singer's and
