@@ -568,6 +568,9 @@ void TestTarget::initTestCase()
     QVERIFY(facelessPhoto({1, 10000}).save(path(QStringLiteral("tall-strip.png"))));
     QVERIFY(facelessPhoto({7000, 5000}).save(path(QStringLiteral("35mp.jpg")), "JPEG", 90));
     QVERIFY(facelessPhoto({8000, 6000}).save(path(QStringLiteral("48mp.jpg")), "JPEG", 90));
+    // A face the tool draws on, as large: what it draws with then takes threads of its own.
+    QVERIFY(astronaut.scaled(7000, 7000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(path(QStringLiteral("49mp-face.jpg")), "JPEG", 90));
     QVERIFY(cutOutPhoto({500, 682}).save(path(QStringLiteral("cut-out.png"))));
     // heif-enc comes with the test packages (scripts/setup.sh).
     QVERIFY2(writeHeic(astronaut, path(QStringLiteral("astronaut.heic"))), "heif-enc failed");
@@ -1385,10 +1388,11 @@ void TestTarget::mirroredEdgesTold()
         runTool({photo, QStringLiteral("--name"), QStringLiteral("Edges")}, dataHome.path());
     QCOMPARE(run.status, 0);
     const QRegularExpressionMatch told =
-        QRegularExpression(QStringLiteral("^found 1 face, at [0-9,]+; --face X,Y,W,H marks another; "
-                                          "the photo lacks the pixels round this face: (\\d+) % "
-                                          "of the frame shows its edges mirrored$"),
-                           QRegularExpression::MultilineOption)
+        QRegularExpression(
+            QStringLiteral("^found 1 face, at [0-9,]+; --face X,Y,W,H marks another; "
+                           "the photo lacks the pixels round this face: (\\d+) % "
+                           "of the frame shows its edges mirrored$"),
+            QRegularExpression::MultilineOption)
             .match(run.out);
     QCOMPARE(told.hasMatch(), leastInvented > 0);
     if (leastInvented > 0)
@@ -1535,18 +1539,25 @@ void TestTarget::failedReplace()
 
 void TestTarget::shortOfMemory_data()
 {
+    QTest::addColumn<QString>("photo");
     QTest::addColumn<int>("megabytes"); // of address space
     QTest::addColumn<int>("made");      // 1 a target, 0 the reason, -1 either
     // A 48-megapixel photo takes 192 MB decoded; the tool's libraries and the face model more.
-    QTest::newRow("300 MB: too little for the photo, and said so") << 300 << 0;
-    QTest::newRow("500 MB: a target or the reason, never a wait") << 500 << -1;
-    QTest::newRow("1500 MB: enough for the photo") << 1500 << 1;
+    const QString faceless = QStringLiteral("48mp.jpg");
+    const QString face = QStringLiteral("49mp-face.jpg");
+    QTest::newRow("300 MB: too little for the photo, and said so") << faceless << 300 << 0;
+    QTest::newRow("500 MB: a target or the reason, never a wait") << faceless << 500 << -1;
+    QTest::newRow("1500 MB: enough for the photo") << faceless << 1500 << 1;
+    QTest::newRow("a face drawn on with 500 MB: a target or the reason, never an abort")
+        << face << 500 << -1;
+    QTest::newRow("a face drawn on with 480 MB: the same") << face << 480 << -1;
 }
 
 // A large photo with little memory: the tool ends with a target or with the reason, in its own
 // words, and never waits for a thread that could not be made, nor calls the photo damaged.
 void TestTarget::shortOfMemory()
 {
+    QFETCH(QString, photo);
     QFETCH(int, megabytes);
     QFETCH(int, made);
     if (kAddressSanitizer)
@@ -1554,8 +1565,8 @@ void TestTarget::shortOfMemory()
               "leaves the tool room to start");
     QTemporaryDir dataHome;
     const Run run =
-        runTool({path(QStringLiteral("48mp.jpg")), QStringLiteral("--name"), QStringLiteral("Big")},
-                dataHome.path(), [megabytes] {
+        runTool({path(photo), QStringLiteral("--name"), QStringLiteral("Big")}, dataHome.path(),
+                [megabytes] {
                     const rlimit limit{rlim_t(megabytes) << 20, rlim_t(megabytes) << 20};
                     setrlimit(RLIMIT_AS, &limit);
                 });

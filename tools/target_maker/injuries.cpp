@@ -382,6 +382,14 @@ struct Injuries::Measured
 Injuries::Injuries(const QImage &frame, const cartoon::FaceGeometry &face, int markMargin)
     : m(std::make_unique<Measured>())
 {
+    // A frame is small work, done on this thread alone: OpenCV's own pool of threads, which
+    // fails to start when memory is short and then ends the program from a thread of its own, is
+    // never asked for.
+    static const bool sequential = [] {
+        cv::setNumThreads(1);
+        return true;
+    }();
+    Q_UNUSED(sequential)
     m->frame = frame.convertToFormat(QImage::Format_RGB32);
     m->face = face;
     m->markMargin = markMargin;
