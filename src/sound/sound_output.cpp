@@ -47,7 +47,7 @@ struct Take
 {
     const char *samples = nullptr;
     std::size_t bytes = 0;
-    pa_sample_spec spec{};
+    pa_sample_spec layout{};
 };
 
 Take takeOf(const SoundSamples &sound)
@@ -57,9 +57,9 @@ Take takeOf(const SoundSamples &sound)
     Take take;
     take.samples = static_cast<const char *>(sound.samples);
     take.bytes = sound.bytes;
-    take.spec.format = kFormats[sound.format];
-    take.spec.channels = static_cast<uint8_t>(sound.channels);
-    take.spec.rate = static_cast<uint32_t>(sound.rate);
+    take.layout.format = kFormats[sound.format];
+    take.layout.channels = static_cast<uint8_t>(sound.channels);
+    take.layout.rate = static_cast<uint32_t>(sound.rate);
     return take;
 }
 
@@ -83,8 +83,8 @@ class PulseOutput final : public SoundOutput
 {
 public:
     PulseOutput(const SoundSource &source, SoundListener *listener)
-        : m_application(source.application), m_name(source.name), m_spec(takeOf(source.sound).spec),
-          m_listener(listener)
+        : m_application(source.application), m_name(source.name),
+          m_layout(takeOf(source.sound).layout), m_listener(listener)
     {
     }
 
@@ -109,7 +109,7 @@ public:
     // is not such a reason: a later play looks for it again.
     bool start()
     {
-        if (!pa_sample_spec_valid(&m_spec)) {
+        if (!pa_sample_spec_valid(&m_layout)) {
             fail("the sound server cannot take its format");
             return false;
         }
@@ -158,7 +158,7 @@ public:
         for (Voice &voice : m_voices) {
             if (voice.dropped && !voice.finished &&
                 pa_stream_get_state(voice.stream) == PA_STREAM_CREATING &&
-                pa_sample_spec_equal(&voice.take.spec, &take.spec)) {
+                pa_sample_spec_equal(&voice.take.layout, &take.layout)) {
                 voice.dropped = false;
                 voice.requested = now;
                 voice.take = take;
@@ -252,8 +252,8 @@ private:
     {
         pa_proplist *properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
-        pa_stream *stream =
-            pa_stream_new_with_proplist(m_context, m_name.c_str(), &take.spec, nullptr, properties);
+        pa_stream *stream = pa_stream_new_with_proplist(m_context, m_name.c_str(), &take.layout,
+                                                        nullptr, properties);
         pa_proplist_free(properties);
         // Refused before any word with the server: the sound itself does not suit it.
         if (!stream) {
@@ -388,7 +388,7 @@ private:
 
     std::string m_application;
     std::string m_name;
-    pa_sample_spec m_spec; // of the source's own samples, which start() checks
+    pa_sample_spec m_layout; // of the source's own samples, which start() checks
     SoundListener *m_listener;
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
